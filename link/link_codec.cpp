@@ -252,9 +252,13 @@ uint16_t WireToCatCode(LinkFamily family, uint8_t wire) {
 
 int WireToCommand(LinkFamily family, uint8_t wire) {
     if (family == LinkFamily::None) return -1;
+    // The MD family shares 0x40 to 0x43 between information requests 0x0440 to 0x0443 and the
+    // editing commands 0x0604 to 0x0607; a deck takes them as the editing commands, which come
+    // later in the table, so the last match wins.
+    int found = -1;
     for (const SendRow& r : kSendTable)
-        if ((family == LinkFamily::Md ? r.md : r.cd) == wire) return r.code;
-    return -1;
+        if ((family == LinkFamily::Md ? r.md : r.cd) == wire) found = r.code;
+    return found;
 }
 
 int CatCodeToWire(LinkFamily family, uint16_t catCode) {

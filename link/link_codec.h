@@ -63,7 +63,8 @@ uint16_t WireToCatCode(LinkFamily family, uint8_t wire);
 
 // The far end's view of the same tables (used by the simulated component system): the command
 // code of a wire byte sent to a unit of the family (-1 when none), and the wire byte a unit of the
-// family sends for a decoded category:code (-1 when none).
+// family sends for a decoded category:code (-1 when none). Where two commands share a wire
+// byte, the deck's reading is the later one of the table (MD editing over 0x0440-0x0443).
 int WireToCommand(LinkFamily family, uint8_t wire);
 int CatCodeToWire(LinkFamily family, uint16_t catCode);
 

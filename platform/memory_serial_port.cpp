@@ -37,18 +37,18 @@ bool MemorySerialPort::Write(const uint8_t* buf, int n) {
     return true;
 }
 
-bool MemorySerialPort::WaitInput(uint32_t timeoutMs) {
+bool MemorySerialPort::WaitInput(uint32_t timeoutMs, int minBytes) {
     if (!m_bOpen) {
         m_clock.SleepMs(timeoutMs);
         return false;
     }
     const uint64_t deadline = m_clock.Now() + timeoutMs;
     for (;;) {
-        if (Waiting() > 0) return true;
+        if (Waiting() >= minBytes) return true;
         uint64_t next = m_peer.NextTransmitMs();
         if (next > deadline) {
             m_clock.AdvanceTo(deadline);
-            return Waiting() > 0;
+            return Waiting() >= minBytes;
         }
         // A far end that names a moment already past without sending must not hold the clock.
         m_clock.AdvanceTo(std::max(next, m_clock.Now() + 1));

@@ -24,7 +24,7 @@ public:
     int Waiting() override;
     int Read(uint8_t* buf, int n) override;
     bool Write(const uint8_t* buf, int n) override;
-    bool WaitInput(uint32_t timeoutMs) override;
+    bool WaitInput(uint32_t timeoutMs, int minBytes) override;
 
     bool Dtr() const { return m_bDtr; }
     bool Rts() const { return m_bRts; }

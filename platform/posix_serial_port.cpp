@@ -123,25 +123,31 @@ bool PosixSerialPort::Write(const uint8_t* buf, int n) {
     return true;
 }
 
-bool PosixSerialPort::WaitInput(uint32_t timeoutMs) {
+bool PosixSerialPort::WaitInput(uint32_t timeoutMs, int minBytes) {
     if (m_hPort < 0) return false;
-    if (Waiting() > 0) return true;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        const int waiting = Waiting();
+        if (waiting >= minBytes) return true;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) return false;
         // Round up so that the wait never ends a hair before the deadline it was asked for.
-        int ms = left.count() <= 0 ? 0 : static_cast<int>(left.count()) + 1;
+        const int ms = static_cast<int>(left.count()) + 1;
+        if (waiting > 0) {
+            // Some input waits but not enough: poll() would report it readable at once, so
+            // sleep for about one byte time at 9600 baud instead of spinning on it.
+            ::poll(nullptr, 0, 1);
+            continue;
+        }
         pollfd p{m_hPort, POLLIN, 0};
         int r = ::poll(&p, 1, ms);
-        if (r > 0) {
-            if (p.revents & POLLIN) return true;
-            // POLLHUP/POLLERR without data (a pseudo-terminal whose far end closed): nothing
-            // will come; sleep out the wait instead of spinning on the hang-up.
-            if (ms > 0) ::poll(nullptr, 0, ms);
+        if (r < 0 && errno != EINTR) return false;
+        if (r > 0 && !(p.revents & POLLIN)) {
+            // A hang-up or error without data (a pseudo-terminal whose far end went away):
+            // nothing will come; sleep out the wait instead of spinning on the hang-up.
+            ::poll(nullptr, 0, ms);
             return false;
         }
-        if (r == 0) return false;
-        if (errno != EINTR) return false;
     }
 }

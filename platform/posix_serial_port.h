@@ -14,7 +14,7 @@ public:
     int Waiting() override;
     int Read(uint8_t* buf, int n) override;
     bool Write(const uint8_t* buf, int n) override;
-    bool WaitInput(uint32_t timeoutMs) override;
+    bool WaitInput(uint32_t timeoutMs, int minBytes) override;
 
 private:
     void SetModemLine(int bit, bool on);

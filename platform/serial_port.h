@@ -21,8 +21,8 @@ public:
     virtual int Read(uint8_t* buf, int n) = 0;
     // Writes all n bytes and waits for the driver to take them; false when it did not complete.
     virtual bool Write(const uint8_t* buf, int n) = 0;
-    // Sleeps until input waits or timeoutMs pass; true when input waits.
-    virtual bool WaitInput(uint32_t timeoutMs) = 0;
+    // Sleeps until at least minBytes input bytes wait or timeoutMs pass; true when they wait.
+    virtual bool WaitInput(uint32_t timeoutMs, int minBytes) = 0;
 };
 
 // The far end of an in-memory line: what the simulated component system implements.
