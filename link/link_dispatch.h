@@ -19,7 +19,7 @@ int GetCachedDisc(uint16_t address);
 int ShowLinkError(int code);
 
 // What a request makes of a frame it took: a result that ends the wait, or kReplyGoOn.
-constexpr int kReplyGoOn = 1;
+constexpr int kReplyGoOn = INT32_MIN;
 using ReplyJudge = std::function<int(const LinkFrame&)>;
 
 // The reply wait: takes the unit's frames (address mask a, code mask b) as they arrive,
