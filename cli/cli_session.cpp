@@ -1,0 +1,107 @@
+#include "cli/cli_session.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "link/link_errors.h"
+#include "link/link_transport.h"
+#include "platform/qt_settings.h"
+#include "resources/strings.h"
+
+int TerminalPrompts::MessageBox(const MessageBoxRequest& box) {
+    int answer = SafeAnswer(box.buttons);
+    if (box.buttons == MbButtons::RetryCancel && m_nRetries > 0) {
+        --m_nRetries;
+        answer = IDRETRY;
+    }
+    std::string text = box.strText;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    m_err << box.strCaption << ": " << text << '\n';
+    if (box.buttons != MbButtons::Ok) {
+        const char* name = answer == IDRETRY ? "Retry"
+                           : answer == IDYES ? "Yes"
+                           : answer == IDNO  ? "No"
+                           : answer == IDOK  ? "OK"
+                                             : "Cancel";
+        m_err << "  (answered " << name << ")\n";
+    }
+    return answer;
+}
+
+CliSession::CliSession(CliContext& ctx)
+    : m_ctx(ctx), m_pSettings(std::make_unique<QtSettings>()), m_prompts(*ctx.err, ctx.nRetries) {
+    m_nPort = ctx.nPort ? ctx.nPort : m_pSettings->GetInt("MainBar", "Port", 1);
+    if (m_nPort < 1 || m_nPort > 4) m_nPort = 1;
+    LinkPlatform plat;
+    plat.clock = &m_clock;
+    plat.port = &m_port;
+    plat.prompts = &m_prompts;
+    plat.messages = &m_messages;
+    for (int n = 1; n <= 4; ++n) plat.devicePath[n] = SerialDevicePath(*m_pSettings, n);
+    if (!ctx.strDevice.empty()) plat.devicePath[m_nPort] = ctx.strDevice;
+    m_strDevice = plat.devicePath[m_nPort];
+    LinkSetPlatform(plat);
+    LinkInit();
+}
+
+CliSession::~CliSession() {
+    if (m_bOpen) LinkClose();
+    LinkShutdown();
+}
+
+void CliSession::TraceTo(std::ostream& os) {
+    LinkPlatform plat = Link().plat;
+    const uint32_t t0 = m_clock.TickMs();
+    plat.trace = [&os, this, t0](TraceDirection dir, const uint8_t* bytes, int n) {
+        char when[32];
+        std::snprintf(when, sizeof when, "%8.3f ", TickDiff(t0, m_clock.TickMs()) / 1000.0);
+        if (dir == TraceDirection::Sent) {
+            os << when << "-> " << HexBytes(bytes, n) << '\n';
+        } else {
+            LinkFrame f;
+            for (int i = 0; i < n && i < kFrameBytes; ++i) f.b[i] = bytes[i];
+            os << when << "<- " << DescribeFrame(f) << '\n';
+        }
+        os.flush();
+    };
+    LinkSetPlatform(plat);
+}
+
+int CliSession::Open() {
+    const int r = LinkOpen(m_nPort);
+    if (r == 0) {
+        m_bOpen = true;
+        return 0;
+    }
+    std::ostream& err = *m_ctx.err;
+    if (r == kLinkErrNoInterface) {
+        err << str::kCableNotConnected << '\n';
+        err << "(nothing answered on COM" << m_nPort << ", " << m_strDevice << ")\n";
+    } else {
+        err << str::kCommPortError << '\n';
+        if (!Link().strOpenError.empty()) err << Link().strOpenError << '\n';
+    }
+    return r;
+}
+
+std::string HexBytes(const uint8_t* bytes, int n) {
+    std::string s;
+    char b[4];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
+        s += b;
+    }
+    return s;
+}
+
+std::string DescribeFrame(const LinkFrame& f) {
+    char head[64];
+    if (f.Source() == kSourceUnit)
+        std::snprintf(head, sizeof head, "%X:%02X from unit %d", f.Category(), f.Code(), f.Unit());
+    else
+        std::snprintf(head, sizeof head, "%X:%02X from the interface (0x%02X)", f.Category(),
+                      f.Code(), f.Source());
+    std::string s = head;
+    if (f.DataLength() > 0) s += " [" + HexBytes(f.Data(), f.DataLength()) + "]";
+    return s;
+}

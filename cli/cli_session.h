@@ -1,0 +1,57 @@
+// What every command that talks to the units shares: the platform of a terminal (real clock,
+// the serial device, questions answered from the options), the settings, and opening the link
+// exactly as the program does at start-up.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "link/link_state.h"
+#include "platform/clock.h"
+#include "platform/notifications.h"
+#include "platform/posix_serial_port.h"
+#include "platform/prompts.h"
+
+class ISettings;
+
+// Boxes go to standard error; questions are answered from --retry, otherwise with the safe
+// choice, so that the tool never waits on a terminal nobody watches.
+class TerminalPrompts final : public IPrompts {
+public:
+    TerminalPrompts(std::ostream& err, int retries) : m_err(err), m_nRetries(retries) {}
+    int MessageBox(const MessageBoxRequest& box) override;
+
+private:
+    std::ostream& m_err;
+    int m_nRetries;
+};
+
+class CliSession {
+public:
+    explicit CliSession(CliContext& ctx);
+    ~CliSession();
+
+    // Prints every frame sent and received on the given stream from now on.
+    void TraceTo(std::ostream& os);
+    // Opens the link on the chosen port: 0, or the link's error code after telling the user.
+    int Open();
+    int Port() const { return m_nPort; }
+    const std::string& Device() const { return m_strDevice; }
+    UserMessageQueue& Messages() { return m_messages; }
+
+private:
+    CliContext& m_ctx;
+    std::unique_ptr<ISettings> m_pSettings;
+    SteadyClock m_clock;
+    PosixSerialPort m_port;
+    TerminalPrompts m_prompts;
+    UserMessageQueue m_messages;
+    int m_nPort = 1;
+    std::string m_strDevice;
+    bool m_bOpen = false;
+};
+
+// A decoded frame as text: "4:20 from unit 5 [00 80 00 01 00 01 00]".
+std::string DescribeFrame(const LinkFrame& f);
+std::string HexBytes(const uint8_t* bytes, int n);

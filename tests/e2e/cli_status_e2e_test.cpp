@@ -1,0 +1,128 @@
+// The built tessaline-cli against the built kestrel-sim over a real pseudo-terminal, on the
+// real clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Run {
+    int status = -1;
+    std::string out, err;
+    double seconds = 0;
+};
+
+class CliAgainstSimulator : public ::testing::Test {
+protected:
+    fs::path dir;
+    fs::path link;
+    pid_t sim = -1;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/tessaline-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        link = dir / "kestrel";
+        // Keep the user's own settings out of the test.
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    }
+
+    void TearDown() override {
+        StopSimulator();
+        fs::remove_all(dir);
+    }
+
+    void StartSimulator(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {KESTREL_SIM_PATH, "--link", link.string(), "--library",
+                                         std::string(TESSALINE_SOURCE_DIR) + "/sim/demo_library.json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&sim, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        for (int i = 0; i < 200 && !fs::exists(link); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(link)) << "kestrel-sim did not create " << link;
+    }
+
+    void StopSimulator() {
+        if (sim <= 0) return;
+        kill(sim, SIGTERM);
+        int st = 0;
+        waitpid(sim, &st, 0);
+        sim = -1;
+    }
+
+    Run Cli(const std::string& args) {
+        Run r;
+        const fs::path out = dir / "out", err = dir / "err";
+        const std::string cmd = std::string(TESSALINE_CLI_PATH) + " " + args + " >" +
+                                out.string() + " 2>" + err.string();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int st = std::system(cmd.c_str());
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+};
+
+TEST_F(CliAgainstSimulator, StatusFindsTheDemoSystem) {
+    StartSimulator();
+    const Run r = Cli("--device " + link.string() + " status --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"link\":\"ok\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"link\":\"ok\",\"md\":{\"address\":4101,\"slots\":1,\"disc\":1,"
+                         "\"track\":0,\"state\":128,\"state2\":0,\"caps\":4},"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"cd\":{\"address\":4097"), std::string::npos) << r.out;
+
+    // The link is closed cleanly, so a second run finds the system again.
+    const Run again = Cli("--device " + link.string() + " status");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("MD deck: address 0x1005"), std::string::npos) << again.out;
+}
+
+TEST_F(CliAgainstSimulator, StatusSaysTheCableIsNotConnectedWhenNothingAnswers) {
+    StartSimulator({"--pulled-cable"});
+    const Run r = Cli("--device " + link.string() + " status");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("KESTREL cable is not connected."), std::string::npos) << r.err;
+    EXPECT_GT(r.seconds, 5.4);
+    EXPECT_LT(r.seconds, 8.0);
+}
+
+TEST_F(CliAgainstSimulator, StatusNamesAMissingDevice) {
+    const Run r = Cli("--device " + (dir / "no-such-tty").string() + " status --json");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("Communication port error"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"code\":-9004"), std::string::npos) << r.out;
+}
+
+}  // namespace
