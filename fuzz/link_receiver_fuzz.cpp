@@ -1,0 +1,89 @@
+// Arbitrary bytes from the line into the receiver, the decoder, the dispatch and a title read:
+// nothing may crash, read past a frame or hang.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "link/link_dispatch.h"
+#include "link/link_requests.h"
+#include "link/link_state.h"
+#include "link/link_transport.h"
+#include "platform/clock.h"
+#include "platform/memory_serial_port.h"
+#include "platform/notifications.h"
+#include "platform/prompts.h"
+
+namespace {
+
+// Puts the input on the line in pieces, 3 ms apart: the first byte of the input gives the size
+// of the pieces, so split frames and frames in one piece both occur.
+class FuzzPeer final : public ILinePeer {
+public:
+    FuzzPeer(const uint8_t* data, size_t size) {
+        if (size == 0) return;
+        const size_t piece = 1 + data[0] % 40;
+        uint64_t t = 1;
+        for (size_t i = 1; i < size; i += piece, t += 3)
+            m_out.emplace(t, std::string(reinterpret_cast<const char*>(data + i),
+                                         std::min(piece, size - i)));
+    }
+    void Receive(const uint8_t*, size_t, uint64_t) override {}
+    void Transmit(uint64_t nowMs, std::string& out) override {
+        while (!m_out.empty() && m_out.begin()->first <= nowMs) {
+            out += m_out.begin()->second;
+            m_out.erase(m_out.begin());
+        }
+    }
+    uint64_t NextTransmitMs() const override {
+        return m_out.empty() ? UINT64_MAX : m_out.begin()->first;
+    }
+
+private:
+    std::multimap<uint64_t, std::string> m_out;
+};
+
+class NullUnits final : public ILinkUnits {
+public:
+    bool IsMdShown() override { return true; }
+    void EnableMdTimeReports(int) override {}
+    void OnTimeNotify(int, const uint8_t*) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    VirtualClock clock;
+    FuzzPeer peer(data, size);
+    MemorySerialPort port(clock, peer);
+    ScriptedPrompts prompts;
+    UserMessageQueue messages;
+    NullUnits units;
+    LinkPlatform plat;
+    plat.clock = &clock;
+    plat.port = &port;
+    plat.prompts = &prompts;
+    plat.messages = &messages;
+    plat.units = &units;
+    plat.devicePath[1] = "/dev/ttyS0";
+    LinkSetPlatform(plat);
+    LinkInit();
+    std::string reason;
+    port.Open("/dev/ttyS0", &reason);
+    Link().nPort = 1;
+    Link().bNewTextMode = size > 1 ? data[1] & 1 : 0;
+
+    // A title read takes what the unit sends; the rest goes through the dispatch.
+    std::string title;
+    RequestDiscTitle(1, kAddrMd1, 1, kTitleKindKanji, title);
+    uint8_t info[6];
+    RequestDiscInfo(1, kAddrCd1, 250, info);
+    for (int i = 0; i < 20000 && (port.Waiting() > 0 || peer.NextTransmitMs() != UINT64_MAX ||
+                                  !FrameQueueEmpty(*Link().rxQueue));
+         ++i) {
+        LinkPoll(1);
+        LinkWaitForInput(10);
+    }
+    LinkShutdown();
+    return 0;
+}
