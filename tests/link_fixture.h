@@ -89,7 +89,10 @@ protected:
     std::unique_ptr<MemorySerialPort> port;
 
     void SetUp() override { Join(peer); }
-    void TearDown() override { LinkShutdown(); }
+    void TearDown() override {
+        peer.onFrame = nullptr;  // it may refer to the test's own objects, gone by now
+        LinkShutdown();
+    }
 
     void Join(ILinePeer& far) {
         if (port) LinkShutdown();

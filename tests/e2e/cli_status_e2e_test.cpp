@@ -29,7 +29,7 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-struct Run {
+struct CliRun {
     int status = -1;
     std::string out, err;
     double seconds = 0;
@@ -76,8 +76,8 @@ protected:
         sim = -1;
     }
 
-    Run Cli(const std::string& args) {
-        Run r;
+    CliRun Cli(const std::string& args) {
+        CliRun r;
         const fs::path out = dir / "out", err = dir / "err";
         const std::string cmd = std::string(TESSALINE_CLI_PATH) + " " + args + " >" +
                                 out.string() + " 2>" + err.string();
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(CliAgainstSimulator, StatusFindsTheDemoSystem) {
     StartSimulator();
-    const Run r = Cli("--device " + link.string() + " status --json");
+    const CliRun r = Cli("--device " + link.string() + " status --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"link\":\"ok\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("{\"link\":\"ok\",\"md\":{\"address\":4101,\"slots\":1,\"disc\":1,"
@@ -103,14 +103,14 @@ TEST_F(CliAgainstSimulator, StatusFindsTheDemoSystem) {
     EXPECT_NE(r.out.find("\"cd\":{\"address\":4097"), std::string::npos) << r.out;
 
     // The link is closed cleanly, so a second run finds the system again.
-    const Run again = Cli("--device " + link.string() + " status");
+    const CliRun again = Cli("--device " + link.string() + " status");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("MD deck: address 0x1005"), std::string::npos) << again.out;
 }
 
 TEST_F(CliAgainstSimulator, StatusSaysTheCableIsNotConnectedWhenNothingAnswers) {
     StartSimulator({"--pulled-cable"});
-    const Run r = Cli("--device " + link.string() + " status");
+    const CliRun r = Cli("--device " + link.string() + " status");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("KESTREL cable is not connected."), std::string::npos) << r.err;
     EXPECT_GT(r.seconds, 5.4);
@@ -118,7 +118,7 @@ TEST_F(CliAgainstSimulator, StatusSaysTheCableIsNotConnectedWhenNothingAnswers) 
 }
 
 TEST_F(CliAgainstSimulator, StatusNamesAMissingDevice) {
-    const Run r = Cli("--device " + (dir / "no-such-tty").string() + " status --json");
+    const CliRun r = Cli("--device " + (dir / "no-such-tty").string() + " status --json");
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.err.find("Communication port error"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;

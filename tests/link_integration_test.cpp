@@ -1,0 +1,165 @@
+// The link against the in-process simulated component system on the virtual clock.
+#include "link_fixture.h"
+
+#include "link/link_errors.h"
+#include "sim/kestrel_system.h"
+#include "sim/sim_md_deck.h"
+#include "views/title_text.h"
+
+namespace {
+
+class LinkWithSimulator : public LinkFixture {
+protected:
+    std::unique_ptr<KestrelSystem> sim;
+
+    // A fresh system; the link leaves the old one (closing on it) before it goes.
+    void Start(SimLibrary lib = DemoLibrary()) {
+        auto next = std::make_unique<KestrelSystem>(std::move(lib));
+        Join(*next);
+        sim = std::move(next);
+    }
+    void SetUp() override {
+        LinkFixture::SetUp();
+        Start();
+    }
+};
+
+TEST_F(LinkWithSimulator, OpensTheLinkAndReadsBothUnitsStatus) {
+    ASSERT_EQ(LinkOpen(1), 0);
+    EXPECT_TRUE(sim->LinkOn());
+    EXPECT_EQ(Link().wMdAddress, kAddrMd1);
+    EXPECT_EQ(Link().nCdConnected, kAddrCd1);
+    EXPECT_TRUE(prompts.Shown().empty());
+    UnitStatus md, cd;
+    ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &md), 0);
+    EXPECT_EQ(md.wSlots, 1);
+    EXPECT_EQ(md.wDisc, 1);
+    EXPECT_EQ(md.wTrack, 0);
+    EXPECT_EQ(md.wState, 0x0080);
+    EXPECT_EQ(md.wState2, 0);
+    EXPECT_EQ(md.wCaps, 4);
+    EXPECT_EQ(Link().bNewTextMode, 1);
+    ASSERT_EQ(RequestUnitStatus(1, kAddrCd1, &cd), 0);
+    EXPECT_EQ(cd.wSlots, 5);
+    EXPECT_EQ(cd.wDisc, 1);
+    EXPECT_EQ(LinkClose(), 0);
+    EXPECT_FALSE(sim->LinkOn());
+}
+
+TEST_F(LinkWithSimulator, ReadsDiscsTracksAndTitles) {
+    ASSERT_EQ(LinkOpen(1), 0);
+    UnitStatus s;
+    ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &s), 0);
+    uint8_t info[6];
+    ASSERT_EQ(RequestDiscInfo(1, kAddrMd1, 1, info), 0);
+    EXPECT_EQ(info[1], 1);
+    EXPECT_EQ(info[2], 6);  // six tracks on the demo MD
+    uint8_t track[4];
+    ASSERT_EQ(RequestTrackInfo(1, kAddrMd1, 1, 1, track), 0);
+    EXPECT_EQ(track[2], 4);
+    EXPECT_EQ(track[3], 38);
+    EXPECT_EQ(RequestTrackInfo(1, kAddrMd1, 1, 7, track), kLinkErrNoTrack);
+
+    std::string kana, kanji;
+    ASSERT_EQ(RequestTrackTitle(1, kAddrMd1, 1, 2, kTitleKindKana, kana), 0);
+    EXPECT_EQ(kana, "Sunset Boulevard");  // 16 characters: a full first chunk and an empty one
+    ASSERT_EQ(RequestTrackTitle(1, kAddrMd1, 1, 5, kTitleKindKanji, kanji), 0);
+    EXPECT_EQ(kanji, sim->Md()->Disc()->tracks[4].strTitle);
+    EXPECT_EQ(RequestTrackTitle(1, kAddrMd1, 1, 6, kTitleKindKana, kana), kLinkErrNoTrackTitle);
+
+    UnitStatus cd;
+    ASSERT_EQ(RequestUnitStatus(1, kAddrCd1, &cd), 0);
+    ASSERT_EQ(RequestDiscInfo(1, kAddrCd1, 1, info), 0);
+    EXPECT_EQ(info[2], 5);
+    // The changer knows a disc's contents only once it has had it in the drive.
+    EXPECT_EQ(RequestDiscInfo(1, kAddrCd1, 3, info), kLinkErrDiscInfoRefused);
+    EXPECT_EQ(RequestDiscInfo(1, kAddrCd1, 5, info), kLinkErrNotAvailable);  // empty slot
+    std::string title;
+    ASSERT_EQ(RequestDiscTitle(1, kAddrCd1, 1, kTitleKindKana, title), 0);
+    EXPECT_EQ(title, "Harbour Lights");
+    uint8_t flags[8];
+    EXPECT_EQ(RequestDiscFlags(1, kAddrCd1, flags), 0);
+}
+
+TEST_F(LinkWithSimulator, WritesTitlesTheDeckStoresAndReadsBack) {
+    for (bool extended : {true, false}) {
+        Start();
+        sim->SetExtendedText(extended);
+        ASSERT_EQ(LinkOpen(1), 0);
+        UnitStatus s;
+        ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &s), 0);
+        ASSERT_EQ(Link().bNewTextMode, extended ? 1 : 0);
+        const std::string s14 = "Fourteen chars", s16 = "Sixteen chars 16";
+        if (extended) {
+            ASSERT_EQ(WriteTrackTitle(1, kAddrMd1, 1, 3, kTitleKindKana, s14, 1), 0);
+            ASSERT_EQ(WriteDiscTitle(1, kAddrMd1, 1, kTitleKindKana, s16, 1), 0);
+            const std::string kanji = PcToUnitCodes(ToFullWidth("Hi"));
+            ASSERT_EQ(WriteTrackTitle(1, kAddrMd1, 1, 1, kTitleKindKanji, kanji, 0), 0);
+            PollAll();  // the deferred chunks go out one per acceptance
+            const SimMdDisc& disc = *sim->Md()->Disc();
+            EXPECT_EQ(disc.tracks[2].strKana, s14);
+            EXPECT_EQ(disc.strKana, s16);
+            EXPECT_EQ(disc.tracks[0].strTitle, kanji);
+            std::string back;
+            ASSERT_EQ(RequestTrackTitle(1, kAddrMd1, 1, 3, kTitleKindKana, back), 0);
+            EXPECT_EQ(back, s14);
+            ASSERT_EQ(RequestTrackTitle(1, kAddrMd1, 1, 1, kTitleKindKanji, back), 0);
+            EXPECT_EQ(back, kanji);
+        } else {
+            // The MD family has no old-protocol title commands: nothing can be sent.
+            EXPECT_EQ(WriteTrackTitle(1, kAddrMd1, 1, 3, kTitleKindKana, s14, 1), kLinkErrNotOpen);
+        }
+        LinkClose();
+    }
+}
+
+TEST_F(LinkWithSimulator, EditingCommandsAreAcknowledged) {
+    ASSERT_EQ(LinkOpen(1), 0);
+    UnitStatus s;
+    ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &s), 0);
+    EXPECT_EQ(EditMove(1, kAddrMd1, 1, 1, 3), 0);
+    EXPECT_EQ(sim->Md()->Disc()->tracks[2].strKana, "\xB3\xD0\xCD\xDE\xC9 \xCF\xC1\xCD");
+    uint16_t capacity = 0;
+    EXPECT_EQ(RequestTrackValue(1, kAddrMd1, 1, 1, &capacity), 0);
+    uint8_t rec[3];
+    EXPECT_EQ(RequestRecordInfo(1, kAddrMd1, 1, rec), 0);
+}
+
+TEST_F(LinkWithSimulator, GarbageOnTheLineDoesNotStopTheLink) {
+    sim->SetFaults({.bGarbage = true});
+    ASSERT_EQ(LinkOpen(1), 0);
+    EXPECT_EQ(Link().wMdAddress, kAddrMd1);
+    EXPECT_EQ(Link().nCdConnected, kAddrCd1);
+    UnitStatus s;
+    ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &s), 0);
+    std::string title;
+    for (int t = 1; t <= 5; ++t) {
+        ASSERT_EQ(RequestTrackTitle(1, kAddrMd1, 1, t, kTitleKindKana, title), 0) << t;
+    }
+    EXPECT_EQ(title, sim->Md()->Disc()->tracks[4].strKana);
+}
+
+TEST_F(LinkWithSimulator, APulledCableGivesNoInterfaceAfterFiveAndAHalfSeconds) {
+    sim->SetFaults({.bCablePulled = true});
+    EXPECT_EQ(LinkOpen(1), kLinkErrNoInterface);
+    EXPECT_GE(clock.Now(), 5600u);
+    EXPECT_LE(clock.Now(), 5620u);
+    EXPECT_FALSE(port->IsOpen());
+}
+
+TEST_F(LinkWithSimulator, ASilentMdIsNotFoundAndLostRepliesTimeOut) {
+    sim->SetFaults({.silentUnits = {5}});
+    ASSERT_EQ(LinkOpen(1), 0);
+    EXPECT_EQ(Link().wMdAddress, 0);
+    EXPECT_EQ(Link().nCdConnected, kAddrCd1);
+    ASSERT_EQ(prompts.Shown().size(), 2u);
+    EXPECT_EQ(prompts.Shown()[1].strText, "Failed to connect to MD deck.");
+
+    Start();
+    ASSERT_EQ(LinkOpen(1), 0);
+    sim->SetFaults({.nLoseEvery = 1});  // from now on nothing comes back
+    uint8_t info[6];
+    EXPECT_EQ(RequestDiscInfo(1, kAddrMd1, 1, info), kLinkErrTimeout);
+}
+
+}  // namespace
