@@ -41,8 +41,8 @@ const SendRow kSendTable[] = {
     {0x0287, 0x5F, -1},
     {0x0301, 0x20, 0x20},
     {0x0302, 0x21, 0x21},
-    {0x0303, -1, 0x3E},  // EnableTimeReports (1) (Part 3.1)
-    {0x0304, -1, 0x3F},  // EnableTimeReports (0) (Part 3.1)
+    {0x0303, -1, 0x3E},  // EnableTimeReports(1)
+    {0x0304, -1, 0x3F},  // EnableTimeReports(0)
     {0x0401, 0x29, 0x29},
     {0x0410, 0x22, 0x22},  // RequestUnitStatus (capabilities)
     {0x0420, 0x0F, 0x0F},  // RequestUnitStatus, status request
