@@ -1,19 +1,15 @@
 // The built tessaline-cli against the built kestrel-sim over a real pseudo-terminal, on the
 // real clock.
-#include <gtest/gtest.h>
+#include "cli_runner.h"
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -22,37 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-    double seconds = 0;
-};
-
-class CliAgainstSimulator : public ::testing::Test {
+class CliAgainstSimulator : public CliTest {
 protected:
-    fs::path dir;
     fs::path link;
     pid_t sim = -1;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/tessaline-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        CliTest::SetUp();
         link = dir / "kestrel";
-        // Keep the user's own settings out of the test.
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     }
 
     void TearDown() override {
         StopSimulator();
-        fs::remove_all(dir);
+        CliTest::TearDown();
     }
 
     void StartSimulator(std::vector<std::string> extra = {}) {
@@ -74,20 +52,6 @@ protected:
         int st = 0;
         waitpid(sim, &st, 0);
         sim = -1;
-    }
-
-    CliRun Cli(const std::string& args) {
-        CliRun r;
-        const fs::path out = dir / "out", err = dir / "err";
-        const std::string cmd = std::string(TESSALINE_CLI_PATH) + " " + args + " >" +
-                                out.string() + " 2>" + err.string();
-        const auto t0 = std::chrono::steady_clock::now();
-        const int st = std::system(cmd.c_str());
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        return r;
     }
 };
 
