@@ -125,6 +125,54 @@ TEST_F(LinkWithSimulator, EditingCommandsAreAcknowledged) {
     EXPECT_EQ(RequestRecordInfo(1, kAddrMd1, 1, rec), 0);
 }
 
+TEST_F(LinkWithSimulator, DividesCombinesAndErasesTracksStepByStep) {
+    ASSERT_EQ(LinkOpen(1), 0);
+    UnitStatus s;
+    ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &s), 0);
+    auto tracks = [this] { return sim->Md()->Disc()->tracks.size(); };
+    ASSERT_EQ(tracks(), 6u);
+
+    // Divide track 2 twenty seconds in, rehearsed five seconds later.
+    ASSERT_EQ(SendPlayTrack(kAddrMd1, 1, 2, 1), 0);
+    clock.SleepMs(20000);
+    EXPECT_EQ(MdEdit0601(1, kAddrMd1, 1), 0);
+    EXPECT_EQ(MdEdit0608(1, kAddrMd1, 1, 5), 0);
+    EXPECT_EQ(EditDivide(1, kAddrMd1, 1, 1), 0);
+    ASSERT_EQ(tracks(), 7u);
+    EXPECT_GE(sim->Md()->Disc()->tracks[1].nSeconds, 24);
+    EXPECT_LE(sim->Md()->Disc()->tracks[1].nSeconds, 27);
+
+    // Combine tracks 2 and 3 again, rehearsed first.
+    EXPECT_EQ(MdEdit0606(1, kAddrMd1, 1, 0, 3), 0);
+    EXPECT_EQ(EditCombine(1, kAddrMd1, 1, 0, 3, 1), 0);
+    ASSERT_EQ(tracks(), 6u);
+    EXPECT_EQ(sim->Md()->Disc()->tracks[1].nSeconds, 5 * 60 + 2);
+
+    // A-B erase in track 1: A ten seconds in, B at thirty seconds.
+    ASSERT_EQ(SendPlayTrack(kAddrMd1, 1, 1, 1), 0);
+    clock.SleepMs(10000);
+    EXPECT_EQ(MdEdit060B(1, kAddrMd1, 1, 0), 0);
+    EXPECT_EQ(MdEdit060C(1, kAddrMd1, 1, 0, 0), 0);
+    EXPECT_EQ(MdEdit060D(1, kAddrMd1, 1, 0), 0);
+    clock.SleepMs(20000);
+    EXPECT_EQ(MdEdit060B(1, kAddrMd1, 1, 1), 0);
+    EXPECT_EQ(MdEdit060C(1, kAddrMd1, 1, 1, 0), 0);
+    EXPECT_EQ(MdEdit060D(1, kAddrMd1, 1, 1), 0);
+    const int first = sim->Md()->Disc()->tracks[0].nSeconds;
+    EXPECT_LT(first, 4 * 60 + 38 - 15);
+    EXPECT_GT(first, 4 * 60 + 38 - 25);
+
+    // Erase the last track; an impossible edit is refused.
+    EXPECT_EQ(MdEdit0604(1, kAddrMd1, 1, 6), 0);
+    EXPECT_EQ(tracks(), 5u);
+    EXPECT_EQ(MdEdit0604(1, kAddrMd1, 1, 9), kLinkErrRefused);
+    EXPECT_EQ(EditDivide(1, kAddrMd1, 1, 0), 0);  // the cancel is only sent
+
+    SendPowerOff();
+    PollAll();
+    EXPECT_FALSE(sim->Md()->PoweredOn());
+}
+
 TEST_F(LinkWithSimulator, GarbageOnTheLineDoesNotStopTheLink) {
     sim->SetFaults({.bGarbage = true});
     ASSERT_EQ(LinkOpen(1), 0);
