@@ -1,4 +1,5 @@
 // Commands that bring up the link: status and trace.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "link/link_errors.h"
 #include "link/link_requests.h"
 #include "link/link_transport.h"
+#include "platform/timers.h"
 #include "resources/strings.h"
 
 namespace {
@@ -114,10 +116,11 @@ int CmdTrace(CliContext& ctx) {
     session.TraceTo(*ctx.out);
     const int r = StatusReport(ctx, session);
     if (r != 0) return r;
-    // Listen for what the units report by themselves, as the program's link timer would.
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-    while (std::chrono::steady_clock::now() < until) {
+    // Listen for what the units report by themselves: the link timer polls the receiver and
+    // dispatches one frame every 100 ms, as the program's main frame does.
+    SteadyClock clock;
+    ClockTimers timers(clock);
+    timers.SetTimer(1, 100, [&] {
         LinkPoll(1);
         UserMessage m;
         while (session.Messages().Take(m)) {
@@ -126,7 +129,12 @@ int CmdTrace(CliContext& ctx) {
                           m.wParam, m.lParam >> 8, m.lParam & 0xFF);
             *ctx.out << line;
         }
-        LinkWaitForInput(100);
+    });
+    const uint32_t start = clock.TickMs();
+    const uint32_t total = static_cast<uint32_t>(seconds * 1000);
+    while (TickDiff(start, clock.TickMs()) < total) {
+        timers.RunDue();
+        clock.SleepMs(std::min(timers.NextDueIn(), total - TickDiff(start, clock.TickMs())));
     }
     return 0;
 }

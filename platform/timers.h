@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
+
+#include "platform/clock.h"
 
 class ITimers {
 public:
@@ -34,5 +37,51 @@ private:
         uint32_t periodMs;
         std::function<void()> handler;
     };
+    std::map<int, Timer> m_timers;
+};
+
+// Timers on a clock, for a program without an event loop of its own (the command-line tool):
+// the loop sleeps until NextDueIn() and calls RunDue(). On the virtual clock they serve tests
+// that want the timers to follow time.
+class ClockTimers final : public ITimers {
+public:
+    explicit ClockTimers(IClock& clock) : m_clock(clock) {}
+    void SetTimer(int id, uint32_t periodMs, std::function<void()> handler) override {
+        m_timers[id] = Timer{periodMs, m_clock.TickMs(), std::move(handler)};
+    }
+    void KillTimer(int id) override { m_timers.erase(id); }
+    // Milliseconds until the next timer is due (0: one is due now); UINT32_MAX without timers.
+    uint32_t NextDueIn() {
+        uint32_t best = UINT32_MAX;
+        const uint32_t now = m_clock.TickMs();
+        for (const auto& [id, t] : m_timers) {
+            const uint32_t since = TickDiff(t.last, now);
+            const uint32_t left = since >= t.period ? 0 : t.period - since;
+            if (left < best) best = left;
+        }
+        return best;
+    }
+    // Runs every timer whose period has passed, once, in the order of their numbers.
+    void RunDue() {
+        const uint32_t now = m_clock.TickMs();
+        std::vector<int> due;
+        for (const auto& [id, t] : m_timers)
+            if (TickDiff(t.last, now) >= t.period) due.push_back(id);
+        for (int id : due) {
+            auto it = m_timers.find(id);
+            if (it == m_timers.end()) continue;  // killed by an earlier handler
+            it->second.last = now;
+            auto h = it->second.handler;
+            h();
+        }
+    }
+
+private:
+    struct Timer {
+        uint32_t period;
+        uint32_t last;
+        std::function<void()> handler;
+    };
+    IClock& m_clock;
     std::map<int, Timer> m_timers;
 };
