@@ -2,7 +2,7 @@
 // nothing may crash, read past a frame or hang.
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <algorithm>
 #include <string>
 
 #include "link/link_dispatch.h"
@@ -18,30 +18,13 @@ namespace {
 
 // Puts the input on the line in pieces, 3 ms apart: the first byte of the input gives the size
 // of the pieces, so split frames and frames in one piece both occur.
-class FuzzPeer final : public ILinePeer {
-public:
-    FuzzPeer(const uint8_t* data, size_t size) {
-        if (size == 0) return;
-        const size_t piece = 1 + data[0] % 40;
-        uint64_t t = 1;
-        for (size_t i = 1; i < size; i += piece, t += 3)
-            m_out.emplace(t, std::string(reinterpret_cast<const char*>(data + i),
-                                         std::min(piece, size - i)));
-    }
-    void Receive(const uint8_t*, size_t, uint64_t) override {}
-    void Transmit(uint64_t nowMs, std::string& out) override {
-        while (!m_out.empty() && m_out.begin()->first <= nowMs) {
-            out += m_out.begin()->second;
-            m_out.erase(m_out.begin());
-        }
-    }
-    uint64_t NextTransmitMs() const override {
-        return m_out.empty() ? UINT64_MAX : m_out.begin()->first;
-    }
-
-private:
-    std::multimap<uint64_t, std::string> m_out;
-};
+void Schedule(ScheduledPeer& peer, const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    const size_t piece = 1 + data[0] % 40;
+    uint64_t t = 1;
+    for (size_t i = 1; i < size; i += piece, t += 3)
+        peer.At(t, std::string(reinterpret_cast<const char*>(data + i), std::min(piece, size - i)));
+}
 
 class NullUnits final : public ILinkUnits {
 public:
@@ -54,7 +37,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VirtualClock clock;
-    FuzzPeer peer(data, size);
+    ScheduledPeer peer;
+    Schedule(peer, data, size);
     MemorySerialPort port(clock, peer);
     ScriptedPrompts prompts;
     UserMessageQueue messages;

@@ -54,6 +54,20 @@ bool ScanFrames(Match match) {
     return false;
 }
 
+// One step of the start-up search: sends command to the unit, waits 400 ms, reads the answers
+// that came, waits 400 ms more. True when an answer matched.
+template <typename Match>
+bool Probe(int unit, uint16_t command, Match match) {
+    LinkRequest req;
+    req.wAddress = static_cast<uint16_t>(0x1000 | unit);
+    req.wCommand = command;
+    LinkSend(Link().nPort, &req);
+    Clock().SleepMs(400);
+    const bool found = ScanFrames(match);
+    Clock().SleepMs(400);
+    return found;
+}
+
 }  // namespace
 
 int LinkInit() {
@@ -226,17 +240,11 @@ void LinkScanUnits() {
     L.wMdAddress = 0;
     for (;;) {
         for (int unit = 5; unit <= 6 && L.wMdAddress == 0; ++unit) {
-            LinkRequest req;
-            req.wAddress = static_cast<uint16_t>(0x1000 | unit);
-            req.wCommand = 0x0102;
-            LinkSend(L.nPort, &req);
-            Clock().SleepMs(400);
             const uint8_t from = static_cast<uint8_t>(UnitBusAddressFrom(unit));
-            if (ScanFrames([&](const uint8_t* f) {
+            if (Probe(unit, 0x0102, [&](const uint8_t* f) {
                     return f[1] == 6 && f[3] == from && (f[4] == 0x2E || f[4] == 0x0E);
                 }))
-                L.wMdAddress = req.wAddress;
-            Clock().SleepMs(400);
+                L.wMdAddress = static_cast<uint16_t>(0x1000 | unit);
         }
         if (L.wMdAddress != 0) break;
         MessageBoxRequest box{str::kMdNotConnectedRetry, str::kCordConnectionError,
@@ -253,19 +261,13 @@ void LinkScanUnits() {
 
     int cd = 0;
     for (int unit = 1; unit <= 3 && cd == 0; ++unit) {
-        LinkRequest req;
-        req.wAddress = static_cast<uint16_t>(0x1000 | unit);
-        req.wCommand = 0x0420;
-        LinkSend(L.nPort, &req);
-        Clock().SleepMs(400);
         // The status of the unit asked, with bit 4 of its first state byte clear. A status
         // that another unit happens to send meanwhile does not make this unit present.
         const uint8_t from = static_cast<uint8_t>(UnitBusAddressFrom(unit));
-        if (ScanFrames([&](const uint8_t* f) {
+        if (Probe(unit, 0x0420, [&](const uint8_t* f) {
                 return f[1] >= 11 && f[3] == from && (f[5] & 0x10) == 0;
             }))
-            cd = req.wAddress;
-        Clock().SleepMs(400);
+            cd = 0x1000 | unit;
     }
     L.nCdConnected = L.nCdPrevious = cd;
 }

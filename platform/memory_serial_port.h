@@ -2,6 +2,7 @@
 // waiting for input jumps the clock to the moment the far end sends its next byte.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/clock.h"
@@ -42,4 +43,25 @@ private:
     bool m_bRts = false;
     bool m_bWriteFails = false;
     int m_nOpens = 0;
+};
+
+// A far end that puts given bytes on the line at given moments and takes no notice of what it
+// hears (tests and fuzzing derive from it or use it as it is).
+class ScheduledPeer : public ILinePeer {
+public:
+    // Puts bytes on the line at time t.
+    void At(uint64_t t, const std::string& bytes) { m_out.emplace(t, bytes); }
+    void Receive(const uint8_t*, size_t, uint64_t) override {}
+    void Transmit(uint64_t nowMs, std::string& out) override {
+        while (!m_out.empty() && m_out.begin()->first <= nowMs) {
+            out += m_out.begin()->second;
+            m_out.erase(m_out.begin());
+        }
+    }
+    uint64_t NextTransmitMs() const override {
+        return m_out.empty() ? UINT64_MAX : m_out.begin()->first;
+    }
+
+private:
+    std::multimap<uint64_t, std::string> m_out;
 };

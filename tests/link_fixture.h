@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,10 @@ using Bytes = std::vector<uint8_t>;
 
 inline std::string Wire(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-class ScriptedPeer final : public ILinePeer {
+// Bytes put on the line at given moments, and every frame the program writes collected and
+// handed to an answering function.
+class ScriptedPeer final : public ScheduledPeer {
 public:
-    // Puts bytes on the line at time t.
-    void At(uint64_t t, const std::string& bytes) { m_out.emplace(t, bytes); }
     // Called for every complete frame the program writes, with the time it was written.
     std::function<void(const std::string& frame, uint64_t now)> onFrame;
     std::vector<std::string> frames;  // every frame written, raw
@@ -47,19 +46,9 @@ public:
             if (onFrame) onFrame(frame, nowMs);
         }
     }
-    void Transmit(uint64_t nowMs, std::string& out) override {
-        while (!m_out.empty() && m_out.begin()->first <= nowMs) {
-            out += m_out.begin()->second;
-            m_out.erase(m_out.begin());
-        }
-    }
-    uint64_t NextTransmitMs() const override {
-        return m_out.empty() ? UINT64_MAX : m_out.begin()->first;
-    }
 
 private:
     std::string m_in;
-    std::multimap<uint64_t, std::string> m_out;
 };
 
 class RecordingUnits final : public ILinkUnits {
