@@ -49,10 +49,9 @@ bool PosixSerialPort::Open(const std::string& path, std::string* reason) {
         if (reason) *reason = path + " is not a serial device.";
         return false;
     }
-    // Not shared: keep other programs that honour the lock away from the line.
-    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
-        // Not fatal: the line works without the lock.
-    }
+    // Not shared: no other program may open the line while we hold it (not fatal when the
+    // driver cannot do it; the line works without).
+    ioctl(fd, TIOCEXCL);
     termios tio{};
     if (tcgetattr(fd, &tio) == 0) {
         cfmakeraw(&tio);
@@ -72,6 +71,9 @@ bool PosixSerialPort::Open(const std::string& path, std::string* reason) {
 
 void PosixSerialPort::Close() {
     if (m_hPort >= 0) {
+        // The flag belongs to the terminal, not to our descriptor: a terminal that someone else
+        // keeps open (the far end of a pseudo-terminal) would stay locked after we let go.
+        ioctl(m_hPort, TIOCNXCL);
         ::close(m_hPort);
         m_hPort = -1;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ struct Pty {
 TEST(PosixSerialPort, CarriesBytesBothWaysOnAPseudoTerminal) {
     Pty pty;
     ASSERT_FALSE(pty.slave.empty());
+    // The far end keeps the terminal open too, as the simulator does.
+    const int held = open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
     PosixSerialPort port;
     std::string reason;
     ASSERT_TRUE(port.Open(pty.slave, &reason)) << reason;
@@ -58,7 +62,13 @@ TEST(PosixSerialPort, CarriesBytesBothWaysOnAPseudoTerminal) {
         if (r > 0) n += r;
     }
     EXPECT_EQ(std::string(got, got + 6), std::string(out, out + 6));
+    int locked = 0;
+    ASSERT_EQ(ioctl(held, TIOCGEXCL, &locked), 0);
+    EXPECT_EQ(locked, 1);  // not shared while open
     port.Close();
+    ASSERT_EQ(ioctl(held, TIOCGEXCL, &locked), 0);
+    EXPECT_EQ(locked, 0);  // and free for the next program once closed
+    close(held);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.Waiting(), 0);
     EXPECT_FALSE(port.Write(out, sizeof out));
