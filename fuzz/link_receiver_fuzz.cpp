@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RequestDiscTitle(1, kAddrMd1, 1, kTitleKindKanji, title);
     uint8_t info[6];
     RequestDiscInfo(1, kAddrCd1, 250, info);
-    for (int i = 0; i < 20000 && (port.Waiting() > 0 || peer.NextTransmitMs() != UINT64_MAX ||
+    // Until everything sent has been received and dispatched (a lone byte at the end can never
+    // start a frame and stays behind).
+    for (int i = 0; i < 20000 && (port.Waiting() >= 2 || Link().nRxCount > 0 ||
+                                  peer.NextTransmitMs() != UINT64_MAX ||
                                   !FrameQueueEmpty(*Link().rxQueue));
          ++i) {
         LinkPoll(1);
