@@ -62,7 +62,7 @@ int FailOpen(CliContext& ctx, CliSession& session, int r) {
                             {"device", session.Device()}};
         if (r != kLinkErrNoInterface && !Link().strOpenError.empty())
             j["reason"] = Link().strOpenError;
-        *ctx.out << j.dump() << '\n';
+        *ctx.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     }
     return r == kLinkErrNoInterface ? 3 : 4;
 }
@@ -79,7 +79,7 @@ int StatusReport(CliContext& ctx, CliSession& session) {
         nlohmann::ordered_json j = {{"link", "ok"}};
         j["md"] = md ? ToJson(*md) : nlohmann::ordered_json(nullptr);
         j["cd"] = cd ? ToJson(*cd) : nlohmann::ordered_json(nullptr);
-        *ctx.out << j.dump() << '\n';
+        *ctx.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else {
         std::ostream& os = *ctx.out;
         os << "Link: ok (COM" << session.Port() << ", " << session.Device() << ")\n";
