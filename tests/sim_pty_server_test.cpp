@@ -81,9 +81,12 @@ TEST(SimPtyServer, AnswersOnItsLinkAcrossReopeningAndSleepsWhenIdle) {
         EXPECT_EQ(ReadSome(fd, 6), kLinkCheckReply) << "round " << round;
         // The program's exclusive-use flag does not outlive its session: the server clears it,
         // or the next open by a user without privileges would be refused.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // It wakes at least every 500 ms; a busy machine may make that later.
         int exclusive = -1;
-        ASSERT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        for (int i = 0; i < 50 && exclusive != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ASSERT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        }
         EXPECT_EQ(exclusive, 0);
         ::close(fd);
     }
