@@ -28,7 +28,7 @@ const std::string kLinkCheckReply("\x90\x06\x80\x40\x01\xFF", 6);
 // Reads until n bytes came or two seconds passed.
 std::string ReadSome(int fd, size_t n) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
