@@ -41,7 +41,9 @@ void LinkDispatch(const LinkFrame& f) {
     LinkState& L = Link();
     const int cat = f.Category();
     if (cat == 0 || cat == 3 || cat == 6) return;
-    UnitStatus& s = L.status[f.Unit() & 0x0F];
+    UnitStatus* entry = UnitStatusOf(f.Unit());
+    UnitStatus spare;  // a unit without an entry updates nothing
+    UnitStatus& s = entry ? *entry : spare;
     const uint8_t* d = f.Data();
     if (cat == 4) {
         switch (f.Code()) {
@@ -139,7 +141,10 @@ void LinkNotify(const LinkFrame& frame) {
     }
 }
 
-int GetCachedDisc(uint16_t address) { return Link().status[address & 0x0F].wDisc; }
+int GetCachedDisc(uint16_t address) {
+    const UnitStatus* s = UnitStatusOf(address);
+    return s ? s->wDisc : 0xFFFF;
+}
 
 int ShowLinkError(int code) {
     if (code == 0) return 0;

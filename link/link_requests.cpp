@@ -57,6 +57,9 @@ void CopyData(const LinkFrame& f, uint8_t* out, int n) {
     std::memcpy(out, f.Data(), static_cast<size_t>(n));
 }
 
+// Internal: a title chunk out of turn (reported to the caller as -9011).
+constexpr int kLinkErrOutOfTurn = kReplyGoOn + 1;
+
 bool IsMd(uint16_t address) {
     const int unit = address & 0xFF;
     return unit == 5 || unit == 6;
@@ -71,28 +74,54 @@ std::string ChunkText(const LinkFrame& f, int from, int max) {
     return s;
 }
 
-// Reads a title that arrives in chunks (first: firstA or firstB, further: nextA or nextB).
-int ReadTitle(uint16_t address, uint16_t firstA, uint16_t firstB, uint16_t nextA, uint16_t nextB,
-              uint16_t noTitle, int noTitleCode, bool cdFirstLayoutForUpper, std::string& text) {
+// The chunk codes of one kind of title: first chunks (old and extended protocol) and further ones.
+struct TitleCodes {
+    uint16_t firstA, firstB, nextA, nextB;
+    bool Has(uint16_t cc) const { return cc == firstA || cc == firstB || cc == nextA || cc == nextB; }
+};
+
+// Title chunks of the unit still queued before a title request goes out belong to an earlier
+// read that gave up on them; they must not be taken for the answer to the new one.
+void DropStaleChunks(uint16_t address, const TitleCodes& codes) {
+    LinkState& L = Link();
+    if (!L.rxQueue) return;
+    for (uint16_t cc : {codes.firstA, codes.firstB, codes.nextA, codes.nextB}) {
+        LinkFrame stale;
+        while (FrameQueueTake(*L.rxQueue, address, cc, stale)) {
+        }
+    }
+}
+
+// Reads a title that arrives in chunks. A further chunk is taken only after a first chunk and
+// only with the number that is due (data 0: 2, 3, ...); a chunk out of turn means a chunk was
+// lost, repeated or left over from an earlier read, so the text cannot be trusted: the read
+// ends with -9011 and an empty text.
+int ReadTitle(uint16_t address, const TitleCodes& codes, uint16_t noTitle, int noTitleCode,
+              bool cdFirstLayoutForUpper, std::string& text) {
     text.clear();
     int count = 0;
-    return LinkWaitReply(address, kMaskAny, true, kLinkErrTimeout, [&](const LinkFrame& f) {
+    int due = 0;  // number of the further chunk that is due; 0 until the first chunk came
+    const int r = LinkWaitReply(address, kMaskAny, true, kLinkErrTimeout, [&](const LinkFrame& f) {
         const uint16_t cc = f.CatCode();
         if (cc == 0x0480) return kLinkErrNotAvailable;
         if (cc == noTitle) return noTitleCode;
-        if (cc == firstA || cc == firstB) {
+        if (cc == codes.firstA || cc == codes.firstB) {
+            if (due != 0) return kLinkErrOutOfTurn;
             const int unit = f.Unit();
             const bool cdUnit = (unit >= 1 && unit <= 3) ||
                                 (cdFirstLayoutForUpper && unit >= 17 && unit <= 19);
             // CD units and the extended text replies put the text after three header bytes.
-            const bool shortFirst = cc == firstB || cdUnit;
+            const bool shortFirst = cc == codes.firstB || cdUnit;
             const int max = shortFirst ? 14 : 16;
             const std::string chunk = ChunkText(f, shortFirst ? 3 : 1, max);
             text += chunk;
             count += max;
+            due = 2;
             return static_cast<int>(chunk.size()) < max ? 0 : kReplyGoOn;
         }
-        if (cc == nextA || cc == nextB) {
+        if (cc == codes.nextA || cc == codes.nextB) {
+            if (due == 0 || f.DataLength() < 1 || f.Data()[0] != (due & 0xFF)) return kLinkErrOutOfTurn;
+            ++due;
             std::string chunk = ChunkText(f, 1, 16);
             if (count >= kTitleReadMax) {
                 chunk.clear();
@@ -106,6 +135,11 @@ int ReadTitle(uint16_t address, uint16_t firstA, uint16_t firstB, uint16_t nextA
         }
         return kReplyGoOn;
     });
+    if (r == kLinkErrOutOfTurn) {
+        text.clear();
+        return kLinkErrTimeout;
+    }
+    return r;
 }
 
 // Writes a title in chunks of 17 data bytes: [n, kind, 0, 14 characters] (extended text) or
@@ -185,8 +219,9 @@ int RequestLinkCheck(int /*port*/) {
 }
 
 int RequestUnitStatus(int /*port*/, uint16_t address, UnitStatus* out) {
-    LinkState& L = Link();
-    const UnitStatus& entry = L.status[address & 0x0F];
+    const UnitStatus* pEntry = UnitStatusOf(address);
+    if (!pEntry) return kLinkErrNotOpen;  // no unit has such a number: nothing can be asked
+    const UnitStatus& entry = *pEntry;
     if (entry.wSlots == 0xFFFF) {
         Send(address, 0x0410);
         const int r = LinkWaitReply(address, kMaskCat4, false, kLinkErrTimeout,
@@ -255,21 +290,24 @@ int RequestTrackInfo(int /*port*/, uint16_t address, int slot, int track, uint8_
 int RequestDiscTitle(int /*port*/, uint16_t address, int slot, int kind, std::string& text) {
     uint16_t to = address;
     FoldSlot(to, slot);
+    const TitleCodes codes{0x0448, 0x0458, 0x0449, 0x0459};
+    DropStaleChunks(address, codes);
     if (IsMd(address) && Link().bNewTextMode)
         Send(to, 0x044D, {slot, kind != kTitleKindKana ? 1 : 0});
     else
         Send(to, 0x0448, {slot});
-    return ReadTitle(address, 0x0448, 0x0458, 0x0449, 0x0459, 0x0485, kLinkErrNoTrack, true, text);
+    return ReadTitle(address, codes, 0x0485, kLinkErrNoTrack, true, text);
 }
 
 int RequestTrackTitle(int /*port*/, uint16_t address, int /*slot*/, int track, int kind,
                       std::string& text) {
+    const TitleCodes codes{0x044A, 0x045A, 0x044B, 0x045B};
+    DropStaleChunks(address, codes);
     if (IsMd(address) && Link().bNewTextMode)
         Send(address, 0x044E, {track, kind != kTitleKindKana ? 1 : 0});
     else
         Send(address, 0x044A, {track});
-    return ReadTitle(address, 0x044A, 0x045A, 0x044B, 0x045B, 0x0486, kLinkErrNoTrackTitle, false,
-                     text);
+    return ReadTitle(address, codes, 0x0486, kLinkErrNoTrackTitle, false, text);
 }
 
 int WriteDiscTitle(int /*port*/, uint16_t address, int slot, int kind, const std::string& text,

@@ -6,4 +6,9 @@ LinkState g_link;
 
 LinkState& Link() { return g_link; }
 
+UnitStatus* UnitStatusOf(int unit) {
+    const int entry = unit & 0x0F;
+    return entry < kUnitStatusEntries ? &g_link.status[entry] : nullptr;
+}
+
 void LinkSetPlatform(const LinkPlatform& plat) { g_link.plat = plat; }

@@ -85,5 +85,8 @@ struct LinkState {
 
 // The program-wide link object.
 LinkState& Link();
+// The status entry of a unit, by the low nibble of its number (units 17 to 19 share the entries of
+// 1 to 3); null for a nibble the table has no entry for (11 to 15).
+UnitStatus* UnitStatusOf(int unit);
 // Hands the link its platform services; call before LinkInit.
 void LinkSetPlatform(const LinkPlatform& plat);

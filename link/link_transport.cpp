@@ -33,37 +33,40 @@ bool IsStartByte(uint8_t b) { return b == 0x81 || b == 0x90; }
 bool IsFrameLength(uint8_t len) { return len >= 5 && len <= kWireFrameMax; }
 
 // The start-up search reads the answers straight from the port, frame by frame, and stops at
-// the first one that matches. Bytes that cannot start a frame are skipped.
+// the first one that matches; the match gives the unit number the frame's bus address names
+// (0: no match). Bytes that cannot start a frame are skipped.
 template <typename Match>
-bool ScanFrames(Match match) {
+int ScanFrames(Match match) {
     int n = Port().Waiting();
     uint8_t f[kFrameBytes];
     while (n >= 2) {
-        if (Port().Read(f, 1) != 1) return false;
+        if (Port().Read(f, 1) != 1) return 0;
         --n;
         if (!IsStartByte(f[0])) continue;
-        if (Port().Read(f + 1, 1) != 1) return false;
+        if (Port().Read(f + 1, 1) != 1) return 0;
         --n;
         if (!IsFrameLength(f[1])) continue;
         const int want = f[1] - 2;
         const int k = want < n ? want : n;
         const int got = Port().Read(f + 2, k);
         n -= got;
-        if (got == want && match(f)) return true;
+        if (got != want) continue;
+        if (const int unit = match(f)) return unit;
     }
-    return false;
+    return 0;
 }
 
 // One step of the start-up search: sends command to the unit, waits 400 ms, reads the answers
-// that came, waits 400 ms more. True when an answer matched.
+// that came, waits 400 ms more. The unit whose answer matched, 0 for none. A unit that answers
+// late is found during the next probe, under its own address.
 template <typename Match>
-bool Probe(int unit, uint16_t command, Match match) {
+int Probe(int unit, uint16_t command, Match match) {
     LinkRequest req;
     req.wAddress = static_cast<uint16_t>(0x1000 | unit);
     req.wCommand = command;
     LinkSend(Link().nPort, &req);
     Clock().SleepMs(400);
-    const bool found = ScanFrames(match);
+    const int found = ScanFrames(match);
     Clock().SleepMs(400);
     return found;
 }
@@ -240,11 +243,13 @@ void LinkScanUnits() {
     L.wMdAddress = 0;
     for (;;) {
         for (int unit = 5; unit <= 6 && L.wMdAddress == 0; ++unit) {
-            const uint8_t from = static_cast<uint8_t>(UnitBusAddressFrom(unit));
-            if (Probe(unit, 0x0102, [&](const uint8_t* f) {
-                    return f[1] == 6 && f[3] == from && (f[4] == 0x2E || f[4] == 0x0E);
-                }))
-                L.wMdAddress = static_cast<uint16_t>(0x1000 | unit);
+            // The power-on answer (or 0x0E) of either MD deck, registered under the deck its
+            // bus address names, whichever probe it answers.
+            const int found = Probe(unit, 0x0102, [](const uint8_t* f) {
+                const int md = UnitFromBusAddress(f[3]);
+                return f[1] == 6 && (md == 5 || md == 6) && (f[4] == 0x2E || f[4] == 0x0E) ? md : 0;
+            });
+            if (found) L.wMdAddress = static_cast<uint16_t>(0x1000 | found);
         }
         if (L.wMdAddress != 0) break;
         MessageBoxRequest box{str::kMdNotConnectedRetry, str::kCordConnectionError,
@@ -261,13 +266,14 @@ void LinkScanUnits() {
 
     int cd = 0;
     for (int unit = 1; unit <= 3 && cd == 0; ++unit) {
-        // The status of the unit asked, with bit 4 of its first state byte clear. A status
-        // that another unit happens to send meanwhile does not make this unit present.
-        const uint8_t from = static_cast<uint8_t>(UnitBusAddressFrom(unit));
-        if (Probe(unit, 0x0420, [&](const uint8_t* f) {
-                return f[1] >= 11 && f[3] == from && (f[5] & 0x10) == 0;
-            }))
-            cd = 0x1000 | unit;
+        // A status of CD unit 1 to 3 with bit 4 of its first state byte clear, registered under
+        // the unit its bus address names: a late answer still finds its unit, and a status the
+        // MD deck sends meanwhile never makes a CD unit present.
+        const int found = Probe(unit, 0x0420, [](const uint8_t* f) {
+            const int u = UnitFromBusAddress(f[3]);
+            return f[1] >= 11 && u >= 1 && u <= 3 && (f[5] & 0x10) == 0 ? u : 0;
+        });
+        if (found) cd = 0x1000 | found;
     }
     L.nCdConnected = L.nCdPrevious = cd;
 }

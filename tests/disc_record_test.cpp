@@ -140,6 +140,7 @@ TEST(DiscRecord, PositionsOutsideTheRecordAreRefused) {
     CDiscRecord before = r;
     EXPECT_EQ(full.InsertTrack(3), kRecordErrPosition);  // 256 items already
     EXPECT_EQ(r.InsertTrack(-1), kRecordErrPosition);
+    EXPECT_EQ(r.InsertTrack(0), kRecordErrPosition);  // would push the disc artist into track 1
     EXPECT_EQ(r.InsertTrack(255), kRecordErrPosition);
     EXPECT_EQ(r.SetText(2, 0, 1, "x"), kRecordErrPosition);  // a set the record does not have
     EXPECT_EQ(r.SetText(0, 257, 1, "x"), kRecordErrPosition);

@@ -16,6 +16,7 @@ struct FaultDisk {
     long nReads = 0;         // reads made
     long nWrites = 0;        // writes attempted
     long nWriteBudget = -1;  // writes that may complete; -1 = all of them
+    bool bFailSync = false;  // flushing to the disk fails
     std::vector<std::pair<uint64_t, size_t>> written;  // offset and length of each completed write
 };
 
@@ -43,7 +44,7 @@ public:
     }
 
     int64_t Size() override { return static_cast<int64_t>(m_disk->bytes.size()); }
-    bool Sync() override { return true; }
+    bool Sync() override { return !m_disk->bFailSync; }
 
 private:
     std::shared_ptr<FaultDisk> m_disk;

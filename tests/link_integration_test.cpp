@@ -1,28 +1,11 @@
 // The link against the in-process simulated component system on the virtual clock.
-#include "link_fixture.h"
+#include "link_sim_fixture.h"
 
 #include "link/link_errors.h"
-#include "sim/kestrel_system.h"
 #include "sim/sim_md_deck.h"
 #include "views/title_text.h"
 
 namespace {
-
-class LinkWithSimulator : public LinkFixture {
-protected:
-    std::unique_ptr<KestrelSystem> sim;
-
-    // A fresh system; the link leaves the old one (closing on it) before it goes.
-    void Start(SimLibrary lib = DemoLibrary()) {
-        auto next = std::make_unique<KestrelSystem>(std::move(lib));
-        Join(*next);
-        sim = std::move(next);
-    }
-    void SetUp() override {
-        LinkFixture::SetUp();
-        Start();
-    }
-};
 
 TEST_F(LinkWithSimulator, OpensTheLinkAndReadsBothUnitsStatus) {
     ASSERT_EQ(LinkOpen(1), 0);
@@ -208,6 +191,43 @@ TEST_F(LinkWithSimulator, ASilentMdIsNotFoundAndLostRepliesTimeOut) {
     sim->SetFaults({.nLoseEvery = 1});  // from now on nothing comes back
     uint8_t info[6];
     EXPECT_EQ(RequestDiscInfo(1, kAddrMd1, 1, info), kLinkErrTimeout);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkWithSimulator, UnitsThatAnswerTheSearchLateAreFoundUnderTheirOwnAddress) {
+    // 600 ms of processing: each answer arrives during the probe of the next unit.
+    sim->SetReplyLatencyMs(600);
+    ASSERT_EQ(LinkOpen(1), 0);
+    EXPECT_EQ(Link().wMdAddress, kAddrMd1);
+    EXPECT_EQ(Link().nCdConnected, kAddrCd1);
+    EXPECT_TRUE(prompts.Shown().empty());
+}
+
+TEST_F(LinkWithSimulator, ATitleReadOnALossyLineIsRightOrFails) {
+    // 40 characters: a first chunk and three further ones, with frames lost on the way back.
+    const std::string title = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+    for (int loseEvery : {2, 3, 4}) {
+        Start();
+        ASSERT_EQ(LinkOpen(1), 0);
+        UnitStatus s;
+        ASSERT_EQ(RequestUnitStatus(1, kAddrMd1, &s), 0);
+        ASSERT_EQ(WriteDiscTitle(1, kAddrMd1, 1, kTitleKindKana, title, 1), 0);
+        sim->SetFaults({.nLoseEvery = loseEvery});
+        int failures = 0;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            std::string back;
+            const int r = RequestDiscTitle(1, kAddrMd1, 1, kTitleKindKana, back);
+            if (r == 0)
+                EXPECT_EQ(back, title) << "every " << loseEvery << ", attempt " << attempt;
+            else
+                ++failures;
+        }
+        EXPECT_GT(failures, 0) << loseEvery;  // the faults did hit the reads
+        LinkClose();
+    }
 }
 
 }  // namespace

@@ -1,31 +1,8 @@
-#include "link_fixture.h"
+#include "link_frames.h"
 
 #include "link/link_errors.h"
 
 namespace {
-
-// MD deck 1 frames as the deck sends them.
-std::string FromMd(uint8_t wire, Bytes data = {}) {
-    Bytes f = {0x90, 0, 0x07, 0xB8, wire};
-    f.insert(f.end(), data.begin(), data.end());
-    f.push_back(0xFF);
-    f[1] = static_cast<uint8_t>(f.size());
-    return Wire(f);
-}
-
-std::string FromUnit(uint8_t busAddress, uint8_t wire, Bytes data = {}) {
-    std::string s = FromMd(wire, data);
-    s[3] = static_cast<char>(busAddress);
-    return s;
-}
-
-// A 17-byte title chunk as a unit sends it: header bytes, then text, zero-padded.
-Bytes Chunk(Bytes head, const std::string& text) {
-    Bytes d = head;
-    d.insert(d.end(), text.begin(), text.end());
-    d.resize(17, 0);
-    return d;
-}
 
 class LinkRequests : public LinkFixture {
 protected:
@@ -313,6 +290,76 @@ TEST_F(LinkRequests, EditingRequestsWaitForTheirCompletion) {
         EXPECT_EQ(static_cast<uint8_t>(peer.frames[0][4]), c.sentWire) << c.what;
         EXPECT_EQ(r, 0) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkRequests, TitleReadsTakeOnlyTheChunkThatIsDue) {
+    Link().bNewTextMode = 1;
+    const std::string s14 = "ABCDEFGHIJKLMN", s16 = "abcdefghijklmnop";
+    const std::string first = FromMd(0x58, Chunk({1, 1, 0}, s14));
+    struct Case {
+        const char* what;
+        std::vector<std::string> replies;
+    } cases[] = {
+        {"chunk 2 lost", {first, FromMd(0x59, Chunk({3}, "xyz"))}},
+        {"chunk 2 twice", {first, FromMd(0x59, Chunk({2}, s16)), FromMd(0x59, Chunk({2}, "xyz"))}},
+        {"a further chunk without a first one", {FromMd(0x59, Chunk({2}, "xyz"))}},
+        {"a second first chunk", {first, first}},
+    };
+    for (const Case& c : cases) {
+        AnswerWith(c.replies);
+        std::string text = "old";
+        EXPECT_EQ(RequestDiscTitle(1, kAddrMd1, 1, kTitleKindKanji, text), kLinkErrTimeout) << c.what;
+        EXPECT_EQ(text, "") << c.what;
+        PollAll();  // whatever the far end still sends
+        FrameQueue& q = *Link().rxQueue;
+        q.nCount = 0;
+    }
+}
+
+TEST_F(LinkRequests, ChunksOfATimedOutReadAreNeverTakenForTheNextTitle) {
+    Link().bNewTextMode = 1;
+    const std::string s14 = "ABCDEFGHIJKLMN", s16 = "abcdefghijklmnop";
+    // The first read gets its first chunk; the rest comes after it gave up.
+    peer.onFrame = [&](const std::string&, uint64_t now) {
+        peer.At(now + 20, FromMd(0x58, Chunk({1, 1, 0}, s14)));
+        peer.At(now + 5200, FromMd(0x59, Chunk({2}, s16)));
+        peer.At(now + 5220, FromMd(0x59, Chunk({3}, "late")));
+        peer.onFrame = nullptr;
+    };
+    std::string text;
+    EXPECT_EQ(RequestDiscTitle(1, kAddrMd1, 1, kTitleKindKanji, text), kLinkErrTimeout);
+    EXPECT_EQ(text, s14);  // what came, for the caller to throw away
+
+    // Late chunks already received when the next read starts are no answer to it.
+    PollAll();
+    AnswerWith({FromMd(0x5A, Chunk({4, 1, 0}, "Fresh"))});
+    EXPECT_EQ(RequestTrackTitle(1, kAddrMd1, 1, 4, kTitleKindKanji, text), 0);
+    EXPECT_EQ(text, "Fresh");
+
+    // A late chunk still on its way when the next read starts ends that read with a failure.
+    peer.onFrame = [&](const std::string&, uint64_t now) {
+        peer.At(now + 20, FromMd(0x59, Chunk({2}, "late")));
+        peer.At(now + 60, FromMd(0x58, Chunk({1, 1, 0}, "Fresh")));
+        peer.onFrame = nullptr;
+    };
+    EXPECT_EQ(RequestDiscTitle(1, kAddrMd1, 1, kTitleKindKanji, text), kLinkErrTimeout);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(LinkRequests, UnitNumbersWithoutAStatusEntryAreRefused) {
+    // Entries exist for units 0 to 10; 11 to 15 must not reach past the table.
+    EXPECT_EQ(GetCachedDisc(0x100B), 0xFFFF);
+    EXPECT_EQ(GetCachedDisc(0x100F), 0xFFFF);
+    UnitStatus s;
+    EXPECT_EQ(RequestUnitStatus(1, 0x100C, &s), kLinkErrNotOpen);
+    EXPECT_TRUE(peer.frames.empty());
+    // Units 17 to 19 share the entries of 1 to 3.
+    Link().status[1].wDisc = 7;
+    EXPECT_EQ(GetCachedDisc(0x1011), 7);
 }
 
 }  // namespace

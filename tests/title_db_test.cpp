@@ -231,7 +231,7 @@ TEST_F(TitleDbTest, TheHashChainIsTheSignedByteSumModuloTen) {
         EXPECT_EQ(TitleDbFind(h, c.info, times), 0);
         for (int k = 0; k < 10; ++k)
             EXPECT_EQ(Le32(disk->bytes, 16 + 4 * k), k == c.chain ? 0 : -1) << "chain " << k;
-        TitleDbClose(h);
+        EXPECT_EQ(TitleDbClose(h), 0);
     }
 }
 
@@ -411,7 +411,7 @@ TEST_F(TitleDbTest, AddRefusesBadSlotsBadHandlesAndAFullFile) {
     EXPECT_EQ(TitleDbAddRecord(-1, a.info, r, 1), kTitleDbErrNoFile);
     EXPECT_EQ(TitleDbAddRecord(99, a.info, r, 1), kTitleDbErrNoFile);
     EXPECT_EQ(disk->bytes.size(), 1024u);
-    TitleDbClose(h);
+    EXPECT_EQ(TitleDbClose(h), 0);
 
     HandFile full(1, 1, 5);
     full.SetCounts(32767, 0, 0);
@@ -433,7 +433,9 @@ TEST_F(TitleDbTest, AFreedNumberIsReusedWithoutGrowingTheFile) {
     EXPECT_EQ(Find(h, b), -1);
     EXPECT_EQ(Find(h, a), 0);
     EXPECT_EQ(Find(h, c), 2);
-    EXPECT_EQ(TitleDbRecordOfSlot(h, 2), 1);  // deleting keeps the slot
+    // Deleting keeps the slot's map entry, but a freed record is no slot's record.
+    EXPECT_EQ(Le16(disk->bytes, 188 + 2), 1);
+    EXPECT_EQ(TitleDbRecordOfSlot(h, 2), -1);
     EXPECT_EQ(TitleDbDeleteRecord(h, 1), kTitleDbErrRecord);
     EXPECT_EQ(Problems(disk->bytes), 0);
 
@@ -491,7 +493,7 @@ TEST_F(TitleDbTest, ReKeyingMovesARecordToItsNewChain) {
         EXPECT_EQ(Le32(disk->bytes, 16 + 4 * 6), c.record * 4836);
         std::vector<std::string> problems;
         EXPECT_EQ(Problems(disk->bytes, &problems), 0) << Joined(problems);
-        TitleDbClose(h);
+        EXPECT_EQ(TitleDbClose(h), 0);
     }
 }
 
@@ -651,7 +653,7 @@ TEST_F(TitleDbTest, AStopAtAnyWriteLeavesAFileThatOpensAndFindsEveryCompletedRec
     const StopCase cases[] = {
         {"add to a free slot", nothing, add(newDisc, 7), -1, none, false, newDisc},
         {"add for an occupied slot", nothing, add(newDisc, 1), -1, none, false, newDisc},
-        {"add reusing a freed record", [](int h) { TitleDbDeleteRecord(h, 1); }, add(otherChain, 8), 1,
+        {"add reusing a freed record", [](int h) { EXPECT_EQ(TitleDbDeleteRecord(h, 1), 0); }, add(otherChain, 8), 1,
          none, true, otherChain},
         {"write a body", nothing,
          [&](int h) { return TitleDbWriteRecord(h, 1, RecordOf(discs[1], 1, "rewritten")); }, -1, none,
@@ -665,7 +667,7 @@ TEST_F(TitleDbTest, AStopAtAnyWriteLeavesAFileThatOpensAndFindsEveryCompletedRec
         {"delete the head", nothing, [](int h) { return TitleDbDeleteRecord(h, 2); }, 2, none, true, none},
         {"delete a middle record", nothing, [](int h) { return TitleDbDeleteRecord(h, 1); }, 1, none, true,
          none},
-        {"assign a slot", [](int h) { TitleDbUnassignSlot(h, 4); },
+        {"assign a slot", [](int h) { EXPECT_EQ(TitleDbUnassignSlot(h, 4), 0); },
          [](int h) { return TitleDbAssignSlot(h, 3, 1); }, -1, none, false, none},
         {"unassign a slot", nothing, [](int h) { return TitleDbUnassignSlot(h, 4); }, -1, none, false, none},
     };
@@ -693,7 +695,7 @@ TEST_F(TitleDbTest, AStopAtAnyWriteLeavesAFileThatOpensAndFindsEveryCompletedRec
         long start = dry->nWrites;
         ASSERT_GE(c.op(h), 0);
         long writes = dry->nWrites - start;
-        TitleDbClose(h);
+        EXPECT_EQ(TitleDbClose(h), 0);
         ASSERT_GT(writes, 0);
 
         for (long k = 0; k <= writes; ++k) {
@@ -705,8 +707,10 @@ TEST_F(TitleDbTest, AStopAtAnyWriteLeavesAFileThatOpensAndFindsEveryCompletedRec
             int r = c.op(h);
             if (k < writes) {
                 EXPECT_LT(r, 0);
+            } else {
+                EXPECT_GE(r, 0);
             }
-            TitleDbClose(h);  // the process is gone: this header write fails too
+            EXPECT_EQ(TitleDbClose(h), kTitleDbErrWrite);  // the process is gone: this header write fails too
 
             auto after = MakeDisk(disk->bytes);
             h = OpenDisk(after);
@@ -745,7 +749,7 @@ TEST_F(TitleDbTest, AStopAtAnyWriteLeavesAFileThatOpensAndFindsEveryCompletedRec
                     EXPECT_EQ(Find(h, discs[i]), static_cast<int>(i));
                 }
             }
-            TitleDbClose(h);
+            EXPECT_EQ(TitleDbClose(h), 0);
         }
     }
 }
@@ -758,8 +762,9 @@ TEST_F(TitleDbTest, DamagedFilesGiveErrorsAndTheCheckNamesTheDamage) {
     {
         int h = OpenDisk(fixture);
         for (size_t i = 0; i < discs.size(); ++i)
-            TitleDbAddRecord(h, discs[i].info, RecordOf(discs[i], 1, "t"), static_cast<int>(i) + 1);
-        TitleDbClose(h);
+            ASSERT_EQ(TitleDbAddRecord(h, discs[i].info, RecordOf(discs[i], 1, "t"), static_cast<int>(i) + 1),
+                      static_cast<int>(i));
+        ASSERT_EQ(TitleDbClose(h), 0);
     }
     ASSERT_EQ(Problems(fixture->bytes), 0);
     const size_t R = 4836;
@@ -823,22 +828,68 @@ TEST_F(TitleDbTest, DamagedFilesGiveErrorsAndTheCheckNamesTheDamage) {
                 EXPECT_EQ(r.Check(1, nullptr), 0);
             }
         }
+        // Every result is success or one of the title database's codes, and a success holds.
+        auto isDbError = [](int res) { return res <= kTitleDbErrOpen && res >= kTitleDbErrNoPool; };
         TitleDbListing l;
         for (int s = -1; s <= 401; ++s) {
-            TitleDbReadSlot(h, s, r);
-            TitleDbReadListing(h, s, l);
+            SCOPED_TRACE("slot " + std::to_string(s));
+            int readSlot = TitleDbReadSlot(h, s, r);
+            int readListing = TitleDbReadListing(h, s, l);
             int n = TitleDbRecordOfSlot(h, s);
             EXPECT_TRUE(n == -1 || (n >= 0 && n < records));
+            EXPECT_TRUE(readSlot == 0 || isDbError(readSlot)) << readSlot;
+            EXPECT_TRUE(readListing == 0 || isDbError(readListing)) << readListing;
+            if (n < 0) {
+                EXPECT_LT(readSlot, 0);
+                EXPECT_LT(readListing, 0);
+            }
+            if (readSlot == 0) {
+                CDiscRecord same;
+                same.InitSets(1);
+                EXPECT_EQ(TitleDbReadRecord(h, n, same), 0);
+            }
+            if (readListing == 0) {
+                EXPECT_EQ(l.nRecord, n);
+                EXPECT_EQ(l.nSlot, s);
+            }
         }
-        for (int n = -1; n <= records; ++n) TitleDbSlotOfRecord(h, n);
+        for (int n = -1; n <= records; ++n) {
+            int slot = TitleDbSlotOfRecord(h, n);
+            EXPECT_TRUE(slot == -1 || (slot >= 1 && TitleDbRecordOfSlot(h, slot) == n)) << n << " " << slot;
+        }
         // Changes either work or fail; none of them may hang or stray outside the file.
         Disc d = DiscInChain(2, 33);
-        TitleDbAddRecord(h, d.info, RecordOf(d, 1, "added"), 2);
-        TitleDbSetKey(h, 0, DiscInChain(5, 34).info);
-        TitleDbDeleteRecord(h, 1);
-        TitleDbWriteRecord(h, 2, RecordOf(discs[2], 1, "w"));
-        TitleDbAssignSlot(h, 3, 3);
+        int added = TitleDbAddRecord(h, d.info, RecordOf(d, 1, "added"), 2);
+        EXPECT_TRUE(added >= 0 || isDbError(added)) << added;
+        if (added >= 0) {
+            EXPECT_EQ(Find(h, d), added);
+            EXPECT_EQ(TitleDbRecordOfSlot(h, 2), added);
+        }
+        Disc rekeyed = discs[0];
+        rekeyed.info = DiscInChain(5, 34).info;
+        int setKey = TitleDbSetKey(h, 0, rekeyed.info);
+        EXPECT_TRUE(setKey == 0 || isDbError(setKey)) << setKey;
+        if (setKey == 0) {
+            EXPECT_EQ(Find(h, rekeyed), 0);
+        }
+        int deleted = TitleDbDeleteRecord(h, 1);
+        EXPECT_TRUE(deleted == 0 || isDbError(deleted)) << deleted;
+        if (deleted == 0) {
+            EXPECT_EQ(Find(h, discs[1]), -1);
+        }
+        int written = TitleDbWriteRecord(h, 2, RecordOf(discs[2], 1, "w"));
+        EXPECT_TRUE(written == 0 || isDbError(written)) << written;
+        if (written == 0) {
+            EXPECT_EQ(TitleOf(h, 2), "w");
+        }
+        int assigned = TitleDbAssignSlot(h, 3, 3);
+        EXPECT_TRUE(assigned == 0 || isDbError(assigned)) << assigned;
+        if (assigned == 0) {
+            EXPECT_EQ(TitleDbSlotOfRecord(h, 3), 3);
+            EXPECT_EQ(TitleDbRecordOfSlot(h, 3), 3);
+        }
         for (const Disc& x : discs) EXPECT_EQ(Find(h, x), FindOnDisk(h, x));
-        TitleDbClose(h);
+        int closed = TitleDbClose(h);
+        EXPECT_TRUE(closed == 0 || isDbError(closed)) << closed;
     }
 }

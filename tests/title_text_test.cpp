@@ -62,6 +62,9 @@ TEST(TitleTextToFullWidth, KeepsDoubleByteAndDropsWhatCannotBeShown) {
         {"A\tB\r\n\x1F", Sjis("ＡＢ")},                  // control bytes
         {"A\x7F\x80\xA0\xFD\xFE\xFF" "B", Sjis("ＡＢ")},  // not characters of the code page
         {"A\x82", Sjis("Ａ")},                            // half a character at the end
+        {"A\x81\x0A" "B", Sjis("ＡＢ")},                  // a lead byte before a control byte
+        {"\x81 B", Sjis("　Ｂ")},                          // a lead byte before a space
+        {"\xE0\xFD" "C", Sjis("Ｃ")},                     // no trail byte: neither is a character
         {"AB" + std::string(1, '\0') + "CD", Sjis("ＡＢ")},  // a zero byte ends the title
     };
     for (const Case& c : cases) EXPECT_EQ(ToFullWidth(c.input), c.expected) << Utf8(c.expected);

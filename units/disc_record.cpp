@@ -104,7 +104,8 @@ void CDiscRecord::ClearDiscTitle() {
 
 int CDiscRecord::InsertTrack(int t) {
     int i = t + 1;
-    if (i < 1 || i > 255 || m_nLast >= 256 || m_nLast < 0) return kRecordErrPosition;
+    // Track 0 would open at item 1 and push the disc artist into track 1.
+    if (i < 2 || i > 255 || m_nLast >= 256 || m_nLast < 0) return kRecordErrPosition;
     for (int s = 0; s < m_nSets; ++s)
         if (SetOk(s) && m_set[s].wUsed >= kRecordPoolBytes) return kRecordErrPoolFull;
     for (int s = 0; s < m_nSets; ++s) {
@@ -208,7 +209,7 @@ int CDiscRecord::FindPending(int& outItem, std::string& out) const {
     return -1;
 }
 
-int CDiscRecord::Check(int sets, std::vector<std::string>* problems) const {
+int CDiscRecord::Check(int sets, std::vector<std::string>* problems, bool tidy) const {
     int count = 0;
     // Sentences are made only when someone reads them: bodies are checked on every read.
     auto bad = [&](auto&& sentence) {
@@ -220,6 +221,9 @@ int CDiscRecord::Check(int sets, std::vector<std::string>* problems) const {
         bad([&] { return "highest item " + num(m_nLast) + " is outside 0 to 256"; });
     if (m_nSets < 0 || m_nSets > kRecordMaxSets)
         bad([&] { return "text set count " + num(m_nSets) + " is outside 0 to 10"; });
+    else if (sets > 0 && m_nSets != sets)
+        // A missing set would read as empty titles, and a deletion would shift only some sets.
+        bad([&] { return "text set count " + num(m_nSets) + ", but the file has " + num(sets); });
     int upto = std::min(std::max(sets, m_nSets), kRecordMaxSets);
     int last = Clamp(m_nLast, 0, kRecordItems - 1);
     for (int s = 0; s < upto; ++s) {
@@ -251,6 +255,27 @@ int CDiscRecord::Check(int sets, std::vector<std::string>* problems) const {
                 if (i > last) bad([&] { return item() + "has a text but lies above the highest item"; });
             }
         }
+        if (tidy) CheckTidy(st, owner, last, [&](std::string&& what) { bad([&] { return where() + what; }); });
     }
     return count;
+}
+
+template <class Bad>
+void CDiscRecord::CheckTidy(const DiscTextSet& st, const int16_t* owner, int last, Bad&& bad) {
+    // owner[o] is the item whose text starts at pool byte o (-1: none); a text runs to the next
+    // start or to the used count.
+    auto num = [](int v) { return std::to_string(v); };
+    int first = -1;
+    for (int o = 0; o < st.wUsed; ++o) {
+        if (owner[o] < 0 || owner[o] > last) continue;
+        if (first < 0) first = o;
+        int end = o + 1;
+        while (end < st.wUsed && (owner[end] < 0 || owner[end] > last)) ++end;
+        if (end - o >= 2 && std::find(st.pool.begin() + o, st.pool.begin() + end, 0) != st.pool.begin() + end)
+            bad("item " + num(owner[o]) + ": a zero byte inside its text");
+    }
+    if (first < 0 && st.wUsed > 0)
+        bad("used count " + num(st.wUsed) + ", but the set has no text");
+    else if (first > 0)
+        bad("pool bytes 0 to " + num(first - 1) + " belong to no text");
 }

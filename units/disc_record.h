@@ -9,7 +9,7 @@
 // zero byte, and a zero byte ends a text, so a text never holds one.
 //
 // What every operation relies on, and what Check() tests for a body that came from a file:
-// m_nLast 0..256, m_nSets 0..10, every set below m_nSets has its pool, used <= 2000, every offset
+// m_nLast 0..256, m_nSets 0..10 (and that of the file), every set below m_nSets has its pool, used <= 2000, every offset
 // is -1 or below used, no two items of a set share an offset, items above m_nLast have no text.
 #pragma once
 
@@ -73,8 +73,11 @@ public:
     int FindPending(int& outItem, std::string& out) const;
 
     // Counts the broken rules listed at the top of this file, testing sets 0..sets-1 (at least
-    // m_nSets), and appends a sentence for each to *problems when not null. 0: safe to use.
-    int Check(int sets, std::vector<std::string>* problems) const;
+    // m_nSets; a record of a file with `sets` text sets must have exactly that many), and appends
+    // a sentence for each to *problems when not null. 0: safe to use. With `tidy` it also counts
+    // what does no harm but no program writes: pool bytes before the first text that no text
+    // owns, bytes in use without any text, a zero byte inside a text.
+    int Check(int sets, std::vector<std::string>* problems, bool tidy = false) const;
 
     int32_t m_nLast = 0;
     int32_t m_nSets = 0;
@@ -89,5 +92,7 @@ private:
                m_set[set].pool.size() == static_cast<size_t>(kRecordPoolBytes);
     }
     int TextLength(const DiscTextSet& st, int item) const;
+    template <class Bad>
+    static void CheckTidy(const DiscTextSet& st, const int16_t* owner, int last, Bad&& bad);
     void RemoveText(DiscTextSet& st, int item);
 };

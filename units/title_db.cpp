@@ -166,8 +166,7 @@ int TitleDbCreateFile(IBlockFile& file, int kind, int sets, int slots) {
     TitleDbHeaderImage h;
     h.InitNew(kind, sets, slots);
     if (file.WriteAt(0, h.b, kDbHeaderBytes) != kDbHeaderBytes) return kTitleDbErrWrite;
-    file.Sync();
-    return 0;
+    return file.Sync() ? 0 : kTitleDbErrWrite;
 }
 
 int TitleDbCreate(const std::string& path, int kind, int sets, int slots) {
@@ -276,7 +275,7 @@ int TitleDbFindOnDisk(int handle, DiscInfoBytes discInfo, DiscTimeWords times) {
 
 int TitleDbFind(int handle, DiscInfoBytes discInfo, DiscTimeWords times) {
     DbHandle* d = Get(handle);
-    if (!d) return kTitleDbErrNoFile;
+    if (!d) return -1;  // no file, so no such disc: callers look for -1
     // The index follows every write made through this handle, as the header image does; like
     // the header image, it does not see other programs writing the file.
     EnsureIndex(*d);
@@ -297,7 +296,7 @@ int TitleDbReadRecord(int handle, int number, CDiscRecord& record) {
         return kTitleDbErrRead;
     CDiscRecord got;
     DecodeDbBody(body.data(), sets, got);
-    if (got.m_nSets > sets || got.Check(sets, nullptr) != 0) return kTitleDbErrDamaged;
+    if (got.Check(sets, nullptr) != 0) return kTitleDbErrDamaged;
     record.m_nLast = got.m_nLast;
     record.m_nSets = got.m_nSets;
     std::copy(std::begin(got.m_time), std::end(got.m_time), record.m_time);
@@ -310,7 +309,13 @@ int TitleDbRecordOfSlot(int handle, int slot) {
     DbHandle* d = Get(handle);
     if (!d || !SlotOk(*d, slot)) return -1;
     int n = d->header.SlotEntry(slot);
-    return RecordOk(*d, n) ? n : -1;
+    if (!RecordOk(*d, n)) return -1;
+    // The slot map alone is not to be trusted: adding and deleting records (here or by other
+    // programs) leave entries naming a record that has since been freed, reused for another
+    // disc or given to another slot. A slot's record is the one whose key block names it.
+    TitleDbKeyImage k;
+    if (ReadKey(*d, n, k) != 0 || k.Use() == kDbKeyFreed || k.Slot() != slot) return -1;
+    return n;
 }
 
 int TitleDbReadSlot(int handle, int slot, CDiscRecord& record) {
@@ -500,6 +505,12 @@ int TitleDbAssignSlot(int handle, int number, int slot) {
     if ((r = WriteKey(*d, number, k)) != 0) return r;
     if (old == -1) h.SetAssigned(h.Assigned() + 1);
     h.SetSlotEntry(slot, number);
+    // A record belongs to one slot: entries of other slots that still name it go.
+    for (int other = 1; other <= kDbMapSlots; ++other) {
+        if (other == slot || h.SlotEntry(other) != number) continue;
+        h.SetSlotEntry(other, -1);
+        h.SetAssigned(std::max(h.Assigned() - 1, 0));
+    }
     h.MarkChanged();
     // Written at once rather than at the next header write: a stop before that would lose it.
     return WriteHeader(*d, h);
@@ -530,7 +541,7 @@ int TitleDbSlotOfRecord(int handle, int number) {
     DbHandle* d = Get(handle);
     if (!d || !RecordOk(*d, number)) return -1;
     TitleDbKeyImage k;
-    if (ReadKey(*d, number, k) != 0 || k.Slot() == kDbNoSlot) return -1;
+    if (ReadKey(*d, number, k) != 0 || k.Use() == kDbKeyFreed || k.Slot() == kDbNoSlot) return -1;
     int slot = k.Slot();
     // The slot map has the last word: a key block can be left behind by a stop mid-way.
     return SlotOk(*d, slot) && d->header.SlotEntry(slot) == number ? slot : -1;

@@ -20,10 +20,7 @@ void TitleDbReadRecordRaw(IBlockFile& file, const TitleDbHeaderImage& header, in
         return;
     }
     DecodeDbBody(body.data(), sets, out.body);
-    out.body.Check(sets, &out.bodyProblems);
-    if (out.body.m_nSets > sets)
-        out.bodyProblems.push_back("text set count " + std::to_string(out.body.m_nSets) +
-                                   " is above the file's " + std::to_string(sets));
+    out.body.Check(sets, &out.bodyProblems, true);
 }
 
 namespace {

@@ -53,10 +53,6 @@ std::string NoConverterMessage() {
     return "Titles cannot be converted: the C library has no CP932 character converter.";
 }
 
-bool IsTrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
 // The code point of the UTF-8 sequence at text[pos] and its length, or length 0 when the
 // bytes there are not valid UTF-8.
 struct Utf8Char {

@@ -98,13 +98,19 @@ bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+bool IsTrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
 std::string ToFullWidth(const std::string& text) {
     const std::string_view in = TitleBytes(text);
     std::string out;
     for (std::size_t i = 0; i < in.size() && out.size() + 2 <= kMaxFullWidthBytes; ++i) {
         const auto byte = static_cast<unsigned char>(in[i]);
         if (IsLeadByte(byte)) {
-            if (i + 1 == in.size()) break;  // half a character: nothing to show
+            // Half a character (a control byte or a space after the lead byte, or nothing) is
+            // no character: the lead byte goes, and what follows is read on its own.
+            if (i + 1 == in.size() || !IsTrailByte(static_cast<unsigned char>(in[i + 1]))) continue;
             out.push_back(in[i]);
             out.push_back(in[++i]);
         } else if (byte >= 0x20 && byte <= 0x7E) {

@@ -26,10 +26,12 @@ std::string_view TitleBytes(const std::string& text);
 
 // True for a byte that starts a double-byte character of code page 932.
 bool IsLeadByte(unsigned char byte);
+// True for a byte that can end a double-byte character of code page 932.
+bool IsTrailByte(unsigned char byte);
 
 // Every character becomes a double-byte character; the result holds at most 254 bytes
 // (127 characters) and a character that does not fit is left out whole.
-//  - a double-byte character is copied as it is; a lead byte with nothing after it is dropped;
+//  - a double-byte character is copied as it is; a lead byte that no trail byte follows is dropped;
 //  - control bytes (below 0x20) and 0x7F are dropped;
 //  - 0x20-0x7E become their full-width forms (space -> ideographic space, "," -> "、",
 //    "\" -> "￥", "~" -> "￣", "'" -> "’", ...);
