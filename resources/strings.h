@@ -32,4 +32,39 @@ inline constexpr const char* kAppName = "Tessaline";
 inline constexpr const char* kCableNotConnected = "KESTREL cable is not connected.";
 inline constexpr const char* kCommPortError = "Communication port error";
 
+// Decks: what a slot shows when it has no titles to show, and made-up titles.
+inline constexpr const char* kUnloadedDisc = "-Unloaded Disc-";
+inline constexpr const char* kNoDiscSlot = "-No Disc-";
+inline constexpr const char* kDiscTitleFormat = "disc%d";
+inline constexpr const char* kTrackTitleFormat = "track%d";
+
+// CD deck.
+inline constexpr const char* kCannotReadDiscInfo = "Cannot read disc information.";
+inline constexpr const char* kDiscNotReady = "This disc is not ready for operation.";
+inline constexpr const char* kNoDisc = "No disc";
+inline constexpr const char* kDiscInfoNotRead = "Disc information not read yet";
+inline constexpr const char* kNoTextOnCd = "No Text Information on CD";
+inline constexpr const char* kNoTextOnPcCd = "No Text Information on PC-CD";
+
+// The PC's CD-ROM drive.
+inline constexpr const char* kTrayIsOpen = "Tray is open.";
+inline constexpr const char* kPcCdConnectionError = "CD-ROM Drive Connection Error";
+inline constexpr const char* kPcCdCannotRead =
+    "Can't read the device. Make sure the driver is correctly installed.";
+inline constexpr const char* kPcCdInUse =
+    "PC-CDROM device driver is in use by another application.\nQuit the application and click "
+    "Retry. \nTo cancel, click Cancel.";
+inline constexpr const char* kPcCdStillInUse =
+    "Application using PC-CDROM is still running.\nQuit the application then click Retry. \nTo "
+    "cancel, click Cancel.";
+
+// The mixer check before recording from the PC's CD-ROM drive.
+inline constexpr const char* kMixerCdMuted =
+    "CD output of PC is muted.\nIf you continue, recording from PC-CDROM\nmay not be correct.";
+inline constexpr const char* kMixerWaveMidiOn =
+    "Wave or Midi is not muted.\nIf you continue, sounds other than PC-CDROM\nmay be recorded.";
+inline constexpr const char* kMixerBoth =
+    "CD is muted.\nWave or Midi is not muted.\nIf you continue, recording from PC-CDROM\nmay "
+    "not be correct.";
+
 }  // namespace str

@@ -1,0 +1,50 @@
+// The CD player or changer on the bus: a single-disc player or a changer of 5, 50, 51, 200 or
+// 300 slots. It reads the texts and track times the unit offers, files every disc in the CD
+// title database so that titles typed once come back wherever the disc is met again, follows
+// the unit's own notifications and turns the transport keys into unit commands.
+#pragma once
+
+#include "units/deck_unit.h"
+
+class CDeckDocument;
+
+class CCdUnit : public CDeckUnit {
+public:
+    CCdUnit(IDeckHost& host, CDeckDocument& doc, std::string programFolder);
+
+    int Initialise() override;
+    int OnNotify(int address, int code) override;
+    void Refresh() override;
+    void OnTimeNotify(int address, const uint8_t* minSec) override;
+    void Play(int disc, int track) override;
+    int Transport(int command) override;
+
+    // The user asked for an unread slot's titles.
+    void ReadDisc(int disc);
+    // Reads the current disc's texts and times from the unit and files them as a new record.
+    virtual int ReadCdText();
+    void LoadTitles(int disc);
+    void ReReadDisc(int disc);
+
+    // The database file a unit with this many slots uses.
+    static const char* DbFileName(int slots);
+
+    uint8_t m_bRereadPending = 0;
+    uint8_t m_bLoadPending = 0;
+
+protected:
+    SubWindow Window() const override { return SubWindow::Cd; }
+    bool IsChanger() const { return m_nSlots >= 5; }
+    // The unit's address as the link keeps it for the CD unit.
+    virtual int LinkAddress() const;
+    void OnTransportState(int code);
+    void OnDiscState(int code);
+    void PrepareDiscChange();
+    void LoadCurrentTitles();
+    void OnConnected(int address);
+    void OnDisconnected();
+    // The status frame the link keeps for this unit.
+    virtual const LinkFrame& KeptStatus() const;
+
+    CDeckDocument& m_doc;
+};

@@ -1,0 +1,65 @@
+#include "units/deck_document.h"
+
+#include "link/link_transport.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+
+CDeckDocument::CDeckDocument(IDeckHost& host, std::string programFolder)
+    : m_host(host), m_cd(std::make_unique<CCdUnit>(*this, *this, programFolder)) {}
+
+CDeckDocument::~CDeckDocument() = default;
+
+int CDeckDocument::Subscribe(HintListener listener) {
+    m_listeners.emplace_back(m_nNextListener, std::move(listener));
+    return m_nNextListener++;
+}
+
+void CDeckDocument::Unsubscribe(int id) {
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void CDeckDocument::UpdateAllViews(const CUpdateHint& hint) {
+    const auto listeners = m_listeners;  // a view may unsubscribe while it is told
+    for (const auto& [id, listener] : listeners) listener(hint);
+    m_host.UpdateAllViews(hint);
+}
+
+void CDeckDocument::OnUserMessage(const UserMessage& msg) {
+    const int address = static_cast<int>(msg.wParam);
+    const int code = static_cast<int>(msg.lParam);
+    m_cd->OnNotify(address, code);
+}
+
+void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {
+    LinkState& L = Link();
+    IClock& clock = *L.plat.clock;
+    const uint32_t start = clock.TickMs();
+    for (;;) {
+        // A receive step with one dispatch per frame, as long as bytes or frames wait (bounded:
+        // a flood from the line must not keep the notifications from being handled).
+        for (int i = 0; i < 4096; ++i) {
+            LinkPoll(1);
+            const bool framesWait = L.rxQueue && !FrameQueueEmpty(*L.rxQueue);
+            if (!framesWait && (L.nPort == 0 || L.plat.port->Waiting() == 0)) break;
+        }
+        UserMessage msg;
+        while (messages.Take(msg)) OnUserMessage(msg);
+        const uint32_t elapsed = TickDiff(start, clock.TickMs());
+        if (elapsed >= ms) break;
+        const uint32_t wait = ms - elapsed < 100 ? ms - elapsed : 100;
+        if (L.nPort != 0) LinkWaitForInput(wait);
+        else clock.SleepMs(wait);
+    }
+}
+
+int CDeckDocument::MdPlayState() const { return 0; }
+bool CDeckDocument::MdHasRegistrations() const { return false; }
+int CDeckDocument::MdRecState() const { return 0; }
+
+bool CDeckDocument::IsMdShown() { return m_host.IsWindowOpen(SubWindow::Md); }
+void CDeckDocument::EnableMdTimeReports(int /*on*/) {}
+
+void CDeckDocument::OnTimeNotify(int unit, const uint8_t* minSec) {
+    const int n = unit & 0x0F;
+    if (n >= 1 && n <= 3) m_cd->OnTimeNotify(unit, minSec);
+}

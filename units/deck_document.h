@@ -1,0 +1,69 @@
+// The document: owns one object of each deck class for the whole run, hands the link's
+// notifications to them in the order CD unit, PC CD-ROM drive, MD deck, and broadcasts the
+// decks' update hints to the views that subscribe. The windowed program and the command-line
+// tool each create one; nothing here knows about windows.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/link_state.h"
+#include "platform/notifications.h"
+#include "units/cd_unit.h"
+#include "units/deck_host.h"
+
+// The decks reach the program through the document: it passes everything on to the host (the
+// windowed program's frame, the command-line tool, a test's recorder) and broadcasts each hint
+// to the subscribed views before the host sees it.
+class CDeckDocument final : public ILinkUnits, public IDeckHost {
+public:
+    CDeckDocument(IDeckHost& host, std::string programFolder);
+    ~CDeckDocument() override;
+
+    CCdUnit& Cd() { return *m_cd; }
+
+    // A view's subscription to the update hints.
+    using HintListener = std::function<void(const CUpdateHint&)>;
+    int Subscribe(HintListener listener);
+    void Unsubscribe(int id);
+
+    // IDeckHost.
+    void UpdateAllViews(const CUpdateHint& hint) override;
+    int MessageBox(const MessageBoxRequest& box) override { return m_host.MessageBox(box); }
+    bool IsMessageShowing() override { return m_host.IsMessageShowing(); }
+    bool IsProgressOpen() override { return m_host.IsProgressOpen(); }
+    void SetProgress(int position) override { m_host.SetProgress(position); }
+    ITimers& Timers() override { return m_host.Timers(); }
+    void SetWaitCursor(bool on) override { m_host.SetWaitCursor(on); }
+    bool IsWindowOpen(SubWindow w) override { return m_host.IsWindowOpen(w); }
+    void HideWindow(SubWindow w) override { m_host.HideWindow(w); }
+    void SetWindowAddress(SubWindow w, int address) override { m_host.SetWindowAddress(w, address); }
+    void ResetTrackView(SubWindow w) override { m_host.ResetTrackView(w); }
+    void SetRegistrationCount(SubWindow w, int count) override { m_host.SetRegistrationCount(w, count); }
+    void ResetRegistrationCounters() override { m_host.ResetRegistrationCounters(); }
+    void SelectDiscInLists(int disc) override { m_host.SelectDiscInLists(disc); }
+
+    // A notification the link posted: to the CD unit, the PC CD-ROM drive, then the MD deck.
+    void OnUserMessage(const UserMessage& msg);
+    // Runs the link as the main frame's 100 ms timer does for `ms` milliseconds: polls the
+    // receiver, dispatches frames nobody waits for and hands the posted notifications on.
+    void RunLink(UserMessageQueue& messages, uint32_t ms);
+
+    // What one deck asks of another.
+    int MdPlayState() const;
+    bool MdHasRegistrations() const;
+    int MdRecState() const;
+
+    // ILinkUnits: the link's direct calls.
+    bool IsMdShown() override;
+    void EnableMdTimeReports(int on) override;
+    void OnTimeNotify(int unit, const uint8_t* minSec) override;
+
+private:
+    IDeckHost& m_host;
+    std::unique_ptr<CCdUnit> m_cd;
+    std::vector<std::pair<int, HintListener>> m_listeners;
+    int m_nNextListener = 1;
+};

@@ -1,0 +1,71 @@
+// What the deck objects reach around them: the document's broadcast of update hints to the
+// views, message boxes, the start-up progress position, window timers and the few things the
+// windows do for the decks. The windowed program implements it on its frame and views, the
+// command-line tool on the terminal, the tests with a recorder.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/prompts.h"
+
+class ITimers;
+
+// The hint a deck broadcasts when it changed: the unit kind code in the top byte, the view bits
+// and change bits below it, and a detail number. A view acts on it when the top byte is its unit
+// kind and the view bits include its own.
+struct CUpdateHint {
+    uint32_t dwCode = 0;
+    uint32_t dwDetail = 0;
+};
+
+// Unit kind codes: the top byte of every hint and the type flags of the sub-windows.
+constexpr uint32_t kKindCd = 0x01000000;
+constexpr uint32_t kKindMd = 0x02000000;
+constexpr uint32_t kKindCdMd = 0x04000000;
+constexpr uint32_t kKindPcCd = 0x08000000;
+
+// View identifiers, the view bits of a hint's code word.
+constexpr uint32_t kViewSingleDisc = 0x00020000;
+constexpr uint32_t kViewDiscList = 0x00040000;
+constexpr uint32_t kViewTrackList = 0x00080000;
+constexpr uint32_t kViewControlPanel = 0x00100000;
+
+// The five sub-windows.
+enum class SubWindow { Cd, Md, CdMd, PcCd, PcCdMd };
+
+// Window timers the decks run.
+constexpr int kTimerPcPosition = 7;      // the PC drive's 500 ms position poll
+constexpr int kTimerMdDiscChange = 10;   // the MD deck's 30-second disc-change guard
+constexpr int kTimerPcMedia = 11;        // the PC drive's 1 s poll for media arrival and removal
+
+class IDeckHost {
+public:
+    virtual ~IDeckHost() = default;
+
+    // The document's update-all-views broadcast.
+    virtual void UpdateAllViews(const CUpdateHint& hint) = 0;
+    // A message box; the result is the button chosen (MbResult).
+    virtual int MessageBox(const MessageBoxRequest& box) = 0;
+    // True while a message box of the program is up (no second one is stacked then).
+    virtual bool IsMessageShowing() = 0;
+
+    // The start-up progress dialog: whether it is open, and its position (0 to 100).
+    virtual bool IsProgressOpen() = 0;
+    virtual void SetProgress(int position) = 0;
+
+    virtual ITimers& Timers() = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+
+    // The sub-windows.
+    virtual bool IsWindowOpen(SubWindow window) = 0;
+    virtual void HideWindow(SubWindow window) = 0;
+    virtual void SetWindowAddress(SubWindow window, int address) = 0;
+    // The window's track view forgets its selection and scroll position.
+    virtual void ResetTrackView(SubWindow window) = 0;
+    // The registration counter a disc window shows (tracks registered for dubbing).
+    virtual void SetRegistrationCount(SubWindow window, int count) = 0;
+    // The disc views reset their registration counters and redraw.
+    virtual void ResetRegistrationCounters() = 0;
+    // The disc lists of the CD windows select a disc.
+    virtual void SelectDiscInLists(int disc) = 0;
+};
