@@ -41,6 +41,14 @@ void KestrelSystem::SetExtendedText(bool on) {
     if (m_md) m_md->SetExtendedText(on);
 }
 
+void KestrelSystem::CdPower(bool on, uint64_t atMs) {
+    if (m_cd) m_cd->PowerKey(on, atMs * kTicksPerMs);
+}
+
+bool KestrelSystem::CdSetDisc(int slot, std::optional<SimCdDisc> disc) {
+    return m_cd && m_cd->SetDisc(slot, std::move(disc));
+}
+
 void KestrelSystem::SetReplyLatencyMs(uint32_t ms) { m_latencyTicks = ms * kTicksPerMs; }
 
 void KestrelSystem::SetGarbageSeed(uint32_t seed) { m_rng.seed(seed); }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ public:
     // Puts raw bytes on the line from atMs on, never lost, garbled or silenced (tests: split
     // frames, garbage); only pulling the cable loses what has not gone out yet.
     void Inject(const std::string& wireFrame, uint64_t atMs);
+    // The CD unit's own power key pressed at atMs: switched off it sends 1:03 by itself and
+    // hears nothing but the power-on probe until it is switched on, when it sends 1:02
+    // (sim/sim_cd_unit.h). Nothing happens without a CD unit or when it is in that state already.
+    void CdPower(bool on, uint64_t atMs);
+    // A disc put into a slot of the CD unit by hand, or taken out (nullopt): false without a CD
+    // unit, for a slot it does not have and for the disc in the drive while the tray is closed.
+    bool CdSetDisc(int slot, std::optional<SimCdDisc> disc);
     // Every complete frame the PC put on the line, raw bytes, whether or not anything heard it
     // (frames sent while the cable is pulled are listed too).
     const std::vector<std::string>& ReceivedFrames() const { return m_received; }

@@ -76,6 +76,7 @@ void SimDeck::Halt() {
     m_nElapsed = 0;
     m_nSearch = 0;
     m_nextSecond = kNever;
+    if (m_bStopEndsReports) m_bReports = false;
 }
 
 // One second of the transport: the position moves, play-time reports go out, and the end of a
@@ -116,6 +117,7 @@ void SimDeck::Tick(uint64_t t) {
             } else {
                 Halt();
                 Emit(0x0202, {}, t);
+                OnEndOfDisc(t);
                 return;
             }
         }

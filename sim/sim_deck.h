@@ -44,9 +44,10 @@ protected:
     // answered with a refusal instead of an acceptance).
     virtual bool StoreTitle(bool disc, int n, int kind, const std::string& text) = 0;
 
-    // Power: the start-up probe 0x0102 (answered 1:02, and powers the unit on) and 0x0103
-    // (answered 1:03, powers it off). A unit that is off refuses everything else. True when
-    // the request was dealt with here.
+    // Power as the MD deck has it: the start-up probe 0x0102 (answered 1:02, and powers the
+    // unit on) and 0x0103 (answered 1:03, powers it off). A unit that is off refuses everything
+    // else. True when the request was dealt with here. (The CD unit has its own: off, it is
+    // deaf.)
     bool HandlePower(int unit, uint16_t command, uint64_t at);
     // The transport commands; true when `command` was one.
     bool HandleTransport(int unit, uint16_t command, const std::vector<int>& data, uint64_t at);
@@ -55,8 +56,11 @@ protected:
     // A play or cue request naming a slot (as the request carried it); the base plays only
     // the current slot.
     virtual void PlaySlot(int unit, int slot, int track, bool play, uint64_t at);
-    // Stops the transport without a notification (disc changes, ejects, edits).
+    // Stops the transport without a notification (disc changes, ejects, edits). A deck whose
+    // play-time reports end with the transport (m_bStopEndsReports) also switches them off.
     void Halt();
+    // The transport ran past the end of the last track and has reported its stop (2:02).
+    virtual void OnEndOfDisc(uint64_t) {}
 
     // Title reads: a first chunk [n, kind, 0, 14 bytes] and further chunks [i, 16 bytes], 17
     // data bytes each, zero-padded; a title that fills its last chunk is followed by an empty
@@ -86,6 +90,7 @@ protected:
     int m_nTrack = 0;
     int m_nElapsed = 0;
     bool m_bPowered = true;
+    bool m_bStopEndsReports = false;  // a stop switches the play-time reports off
 
 private:
     void Tick(uint64_t t);

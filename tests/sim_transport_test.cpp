@@ -123,17 +123,25 @@ TEST(SimTransport, ChangerLoadsAnotherSlotBeforePlayingIt) {
     // Slot 3 has not been loaded since power-on: its disc information is not known yet.
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0444, {3})), (std::vector<Seen>{{1, 0x0489, {}}}));
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0742, {3, 2}, 100)),
-              (std::vector<Seen>{{1, 0x0493, {1}}, {1, 0x0481, {}}, {1, 0x0494, {3}}}));
+              (std::vector<Seen>{{1, 0x0481, {}}, {1, 0x0493, {1}}, {1, 0x0494, {3}},
+                                 {1, 0x0420, {0x23, 0x00, 0, 3, 0, 0x0F, 0}}}));
     const auto during = probe.Ask(kAddrCd1, 0x0420);
     ASSERT_EQ(during.size(), 1u);
     EXPECT_EQ(during[0].Data()[0] * 256 + during[0].Data()[1], 0x2300);
-    EXPECT_EQ(Of(probe.Wait(3000)), (std::vector<Seen>{{1, 0x0495, {3}}, {1, 0x0482, {}}, {1, 0x0201, {}}, {1, 0x0450, {3, 2}}}));
+    EXPECT_EQ(Of(probe.Wait(3000)), (std::vector<Seen>{{1, 0x0495, {3}},
+                                                       {1, 0x0482, {}},
+                                                       {1, 0x0420, {0x00, 0x80, 0, 3, 0, 0x0F, 0}},
+                                                       {1, 0x0201, {}},
+                                                       {1, 0x0450, {3, 2}}}));
     EXPECT_EQ(sys.Cd()->Current(), 3);
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0444, {3})), (std::vector<Seen>{{1, 0x0460, {3, 1, 5, 17, 22, 0}}}));
     // Folded accents: the flags say the texts are Latin-1.
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0421)), (std::vector<Seen>{{1, 0x0421, {0x30, 0, 0x00, 0, 0, 0, 0, 0}}}));
-    // An empty slot, and a slot the unit does not have.
+    // An empty slot: the changer goes there and finds no disc; asked again it says so at once.
+    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0742, {5, 1}, 100)).size(), 4u);
+    EXPECT_EQ(Of(probe.Wait(3000)), (std::vector<Seen>{{1, 0x0480, {}}, {1, 0x0420, {0x20, 0x00, 0, 5, 0, 0x0F, 0}}}));
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0742, {5, 1})), (std::vector<Seen>{{1, 0x0480, {}}}));
+    // A slot the unit does not have.
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0742, {6, 1})), (std::vector<Seen>{{1, 0x0503, {}}}));
 }
 
@@ -150,8 +158,12 @@ TEST(SimTransport, TrayTakesTheDiscOutAndPutsItBack) {
     EXPECT_EQ(sys.Md()->Disc(), DemoLibrary().mdDisc);
 
     // The CD unit: open, then closed and read again.
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0240)), (std::vector<Seen>{{1, 0x0240, {}}}));
+    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0240)), (std::vector<Seen>{{1, 0x0240, {}},
+                                                                  {1, 0x0493, {1}},
+                                                                  {1, 0x0420, {0x23, 0x00, 0, 1, 0, 0x0F, 0}}}));
     EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0421)), (std::vector<Seen>{{1, 0x0480, {}}}));
-    EXPECT_TRUE(probe.Ask(kAddrCd1, 0x0240).empty());
-    EXPECT_EQ(Of(probe.Wait(2000)), (std::vector<Seen>{{1, 0x0482, {}}}));
+    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0240)), (std::vector<Seen>{{1, 0x0481, {}}, {1, 0x0494, {1}}}));
+    EXPECT_EQ(Of(probe.Wait(2000)), (std::vector<Seen>{{1, 0x0495, {1}},
+                                                       {1, 0x0482, {}},
+                                                       {1, 0x0420, {0x00, 0x80, 0, 1, 0, 0x0F, 0}}}));
 }
