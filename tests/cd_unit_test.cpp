@@ -153,3 +153,42 @@ TEST_F(CdDeck, TitlesGoOnlyIntoSlotsWhoseDiscWasRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CdDeck, AnUnreadSlotIsLoadedByTheChangerAndReadOnItsDiscReadyNotification) {
+    Run(CdLibrary(5, {Titled(1), CdDisc(3, "Cafe", {{161, "Prelude"}, {252, "Melodie"}})}, 1));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.ChangeDisc(3, 1);  // the user picks slot 3 in the disc list: not loaded yet
+    EXPECT_EQ(cd.GetDiscState(3), kSlotUnloaded);
+    ASSERT_EQ(host.selected, std::vector<int>{3});
+    host.hints.clear();
+    cd.ReadDisc(3);  // plays the slot, so that the changer loads it
+    EXPECT_EQ(cd.m_bLoadPending, 1);
+    EXPECT_TRUE(host.Hinted(0x01060000, 7));
+    doc->RunLink(messages, 8000);
+    EXPECT_EQ(cd.m_bLoadPending, 0);
+    EXPECT_EQ(cd.GetStatusDisc(), 3);
+    EXPECT_EQ(cd.GetDiscState(3), kSlotRead);
+    EXPECT_EQ(DiscTitle(cd, 3), "Cafe");
+    EXPECT_EQ(TrackTitle(cd, 2, 3), "Melodie");
+    EXPECT_TRUE(host.Hinted(0x011F0000, 5));
+    EXPECT_GE(TitleDbRecordOfSlot(cd.GetDbHandle(), 3), 0);
+}
+
+TEST_F(CdDeck, AChangerRefreshedWhileLoadingReReadsOnTheNextDiscReady) {
+    Run(CdLibrary(5, {Titled(1), CdDisc(3, "Cafe", {{161, "Prelude"}})}, 1));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.ChangeDisc(3, 0);
+    cd.Refresh();  // the changer still has to load slot 3
+    EXPECT_EQ(cd.m_bRereadPending, 1);
+    EXPECT_EQ(DiscTitle(cd, 3), str::kUnloadedDisc);
+    doc->RunLink(messages, 8000);
+    EXPECT_EQ(cd.m_bRereadPending, 0);
+    EXPECT_EQ(DiscTitle(cd, 3), "Cafe");
+    EXPECT_EQ(cd.GetDiscState(3), kSlotRead);
+}
+
+}  // namespace
