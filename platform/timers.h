@@ -14,6 +14,10 @@ public:
     virtual ~ITimers() = default;
     virtual void SetTimer(int id, uint32_t periodMs, std::function<void()> handler) = 0;
     virtual void KillTimer(int id) = 0;
+    // For timers that a waiting loop runs itself (no event loop does it): milliseconds until the
+    // next one is due, and running those that are due. Timers of an event loop need neither.
+    virtual uint32_t NextDueIn() { return UINT32_MAX; }
+    virtual void RunDue() {}
 };
 
 class ManualTimers final : public ITimers {
@@ -51,7 +55,7 @@ public:
     }
     void KillTimer(int id) override { m_timers.erase(id); }
     // Milliseconds until the next timer is due (0: one is due now); UINT32_MAX without timers.
-    uint32_t NextDueIn() {
+    uint32_t NextDueIn() override {
         uint32_t best = UINT32_MAX;
         const uint32_t now = m_clock.TickMs();
         for (const auto& [id, t] : m_timers) {
@@ -62,7 +66,7 @@ public:
         return best;
     }
     // Runs every timer whose period has passed, once, in the order of their numbers.
-    void RunDue() {
+    void RunDue() override {
         const uint32_t now = m_clock.TickMs();
         std::vector<int> due;
         for (const auto& [id, t] : m_timers)

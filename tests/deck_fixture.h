@@ -13,6 +13,7 @@
 
 class DeckRecorder final : public IDeckHost {
 public:
+    explicit DeckRecorder(IClock& clock) : timers(clock) {}
     std::vector<CUpdateHint> hints;
     std::vector<MessageBoxRequest> boxes;
     std::vector<int> progress;
@@ -20,7 +21,7 @@ public:
     std::vector<SubWindow> hidden;
     std::vector<int> selected;
     bool windowOpen[5] = {};
-    ManualTimers timers;
+    ClockTimers timers;  // run by the document's link loop, on the test's clock
 
     bool Hinted(uint32_t code, uint32_t detail) const {
         for (const CUpdateHint& h : hints)
@@ -57,7 +58,7 @@ public:
 
 class DeckFixture : public LinkWithSimulator {
 protected:
-    DeckRecorder host;
+    DeckRecorder host{clock};
     std::unique_ptr<CDeckDocument> doc;
     std::string folder;
 

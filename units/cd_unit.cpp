@@ -49,7 +49,7 @@ int CCdUnit::Initialise() {
         Box(str::kCannotReadDiscInfo, str::kAppName, MbIcon::Exclamation, MbModality::System);
     if (r != 0) return r;
 
-    r = OpenDatabase(DbFileName(m_nSlots), kTitleDbKindCd, 1, m_nSlots);
+    r = OpenDatabase(DatabaseName(), kTitleDbKindCd, 1, m_nSlots);
     if (r != 0) return r;
     for (int s = 1; s <= m_nSlots; ++s) {
         m_records[s].InitSets(1);

@@ -23,11 +23,13 @@ public:
     void ReadDisc(int disc);
     // Reads the current disc's texts and times from the unit and files them as a new record.
     virtual int ReadCdText();
-    void LoadTitles(int disc);
-    void ReReadDisc(int disc);
+    virtual void LoadTitles(int disc);
+    virtual void ReReadDisc(int disc);
 
     // The database file a unit with this many slots uses.
     static const char* DbFileName(int slots);
+    // The database file of this deck.
+    virtual const char* DatabaseName() const { return DbFileName(m_nSlots); }
 
     uint8_t m_bRereadPending = 0;
     uint8_t m_bLoadPending = 0;
@@ -37,9 +39,9 @@ protected:
     bool IsChanger() const { return m_nSlots >= 5; }
     // The unit's address as the link keeps it for the CD unit.
     virtual int LinkAddress() const;
-    void OnTransportState(int code);
-    void OnDiscState(int code);
-    void PrepareDiscChange();
+    virtual void OnTransportState(int code);
+    virtual void OnDiscState(int code);
+    virtual void PrepareDiscChange();
     void LoadCurrentTitles();
     void OnConnected(int address);
     void OnDisconnected();

@@ -3,11 +3,22 @@
 #include "link/link_transport.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "platform/timers.h"
 
-CDeckDocument::CDeckDocument(IDeckHost& host, std::string programFolder)
-    : m_host(host), m_cd(std::make_unique<CCdUnit>(*this, *this, programFolder)) {}
+CDeckDocument::CDeckDocument(IDeckHost& host, std::string programFolder, IAudioCd* cdDrive)
+    : m_host(host), m_cd(std::make_unique<CCdUnit>(*this, *this, programFolder)) {
+    if (cdDrive) {
+        m_drive = std::make_unique<CPcCdDrive>(*cdDrive, *this);
+        m_drive->SetListener(this);
+        m_pc = std::make_unique<CPcCdUnit>(*this, *this, *m_drive, programFolder);
+    }
+}
 
-CDeckDocument::~CDeckDocument() = default;
+CDeckDocument::~CDeckDocument() {
+    // The decks close their databases; the drive stops and closes after its deck is gone.
+    m_pc.reset();
+    if (m_drive) m_drive->Close();
+}
 
 int CDeckDocument::Subscribe(HintListener listener) {
     m_listeners.emplace_back(m_nNextListener, std::move(listener));
@@ -28,6 +39,7 @@ void CDeckDocument::OnUserMessage(const UserMessage& msg) {
     const int address = static_cast<int>(msg.wParam);
     const int code = static_cast<int>(msg.lParam);
     m_cd->OnNotify(address, code);
+    if (m_pc) m_pc->OnNotify(address, code);
 }
 
 void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {
@@ -44,9 +56,12 @@ void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {
         }
         UserMessage msg;
         while (messages.Take(msg)) OnUserMessage(msg);
+        Timers().RunDue();
         const uint32_t elapsed = TickDiff(start, clock.TickMs());
         if (elapsed >= ms) break;
-        const uint32_t wait = ms - elapsed < 100 ? ms - elapsed : 100;
+        uint32_t wait = ms - elapsed < 100 ? ms - elapsed : 100;
+        const uint32_t due = Timers().NextDueIn();
+        if (due < wait) wait = due;
         if (L.nPort != 0) LinkWaitForInput(wait);
         else clock.SleepMs(wait);
     }
@@ -62,4 +77,5 @@ void CDeckDocument::EnableMdTimeReports(int /*on*/) {}
 void CDeckDocument::OnTimeNotify(int unit, const uint8_t* minSec) {
     const int n = unit & 0x0F;
     if (n >= 1 && n <= 3) m_cd->OnTimeNotify(unit, minSec);
+    else if (n == 10 && m_pc) m_pc->OnTimeNotify(unit, minSec);
 }

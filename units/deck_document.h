@@ -13,16 +13,22 @@
 #include "platform/notifications.h"
 #include "units/cd_unit.h"
 #include "units/deck_host.h"
+#include "units/pc_cd_drive.h"
+#include "units/pc_cd_unit.h"
 
 // The decks reach the program through the document: it passes everything on to the host (the
 // windowed program's frame, the command-line tool, a test's recorder) and broadcasts each hint
 // to the subscribed views before the host sees it.
-class CDeckDocument final : public ILinkUnits, public IDeckHost {
+class CDeckDocument final : public ILinkUnits, public IDeckHost, private IPcCdDriveListener {
 public:
-    CDeckDocument(IDeckHost& host, std::string programFolder);
+    // cdDrive: the PC's own CD-ROM drive; without one the document has no PC CD-ROM deck.
+    CDeckDocument(IDeckHost& host, std::string programFolder, IAudioCd* cdDrive = nullptr);
     ~CDeckDocument() override;
 
     CCdUnit& Cd() { return *m_cd; }
+    // The PC CD-ROM deck and its drive, null without a drive.
+    CPcCdUnit* PcCd() { return m_pc.get(); }
+    CPcCdDrive* PcDrive() { return m_drive.get(); }
 
     // A view's subscription to the update hints.
     using HintListener = std::function<void(const CUpdateHint&)>;
@@ -62,8 +68,14 @@ public:
     void OnTimeNotify(int unit, const uint8_t* minSec) override;
 
 private:
+    // IPcCdDriveListener: what the drive asks of the MD deck.
+    int GetRecState() override { return MdRecState(); }
+    void OnPcSourceRemoved() override {}
+
     IDeckHost& m_host;
     std::unique_ptr<CCdUnit> m_cd;
+    std::unique_ptr<CPcCdDrive> m_drive;
+    std::unique_ptr<CPcCdUnit> m_pc;
     std::vector<std::pair<int, HintListener>> m_listeners;
     int m_nNextListener = 1;
 };

@@ -1,0 +1,43 @@
+// The PC's own CD-ROM drive as a deck: a one-slot CD deck whose requests the local drive object
+// answers instead of the link. It shares the CD deck's logic and differs where the drive does:
+// it has no texts, reports every state through made-up frames, and never connects or
+// disconnects.
+#pragma once
+
+#include "units/cd_unit.h"
+#include "units/pc_cd_drive.h"
+
+class CPcCdUnit final : public CCdUnit {
+public:
+    CPcCdUnit(IDeckHost& host, CDeckDocument& doc, CPcCdDrive& drive, std::string programFolder);
+
+    int OnNotify(int address, int code) override;
+    void Refresh() override;
+    int Transport(int command) override;
+    // Titles "disc1", "track1", ... and the track lengths the drive reports.
+    int ReadCdText() override;
+    void LoadTitles(int disc) override;
+    void ReReadDisc(int disc) override;
+    const char* DatabaseName() const override { return m_nSlots == 1 ? "pccd1.db" : "cd.db"; }
+
+    CPcCdDrive& Drive() { return m_drive; }
+
+protected:
+    SubWindow Window() const override { return SubWindow::PcCd; }
+    int LinkAddress() const override { return kAddrPcDrive; }
+    const LinkFrame& KeptStatus() const override { return Link().lastStatusPc; }
+    int ReadStatus(UnitStatus& out) override { return m_drive.GetStatus(out); }
+    int ReadDiscInfo(int /*slot*/, uint8_t* out6) override { return m_drive.GetDiscInfo(out6); }
+    int ReadTrackInfo(int /*slot*/, int track, uint8_t* out4) override {
+        return m_drive.GetTrackLength(track, out4);
+    }
+    void SendCommand(uint16_t command) override;
+    int SendPlay(int disc, int track, int play) override;
+    bool TimeReportsAlways() const override { return m_drive.IsOpen(); }
+    void PrepareDiscChange() override;
+    void OnTransportState(int code) override;
+    void OnDiscState(int code) override;
+
+private:
+    CPcCdDrive& m_drive;
+};
