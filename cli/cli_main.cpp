@@ -1,8 +1,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/cli_commands.h"
 
@@ -11,25 +14,46 @@ namespace {
 const CliCommand kCommands[] = {
     {"status", CmdStatus, "[--json]",
      "open the link as the program does at start-up and show the MD deck and CD unit found"},
-    {"trace", CmdTrace, "",
+    {"trace", CmdTrace, "[SECONDS]",
      "open the link and print every frame sent and received, decoded"},
     {"db dump", CmdDbDump, "FILE [--json]",
      "show a title database: header, then every record with its times and texts"},
     {"db check", CmdDbCheck, "FILE",
      "check a title database and say what is wrong with it; exit 1 when anything is"},
+    {"cd show", CmdCdShow, "[--slot N] [--json]",
+     "the CD unit's current disc (titles, track times) and the changer's slots", DefineCdShow},
+    {"cd title", CmdCdTitle, "(--disc TEXT | --artist TEXT | --track N TEXT) [--slot N]",
+     "store a disc title, disc artist or track title of the current CD (or slot N)", DefineCdTitle},
+    {"cd play", CmdCdPlay, "[TRACK]", "play the current CD (from TRACK), then show the state"},
+    {"cd stop", CmdCdStop, "", "stop the CD"},
+    {"cd pause", CmdCdPause, "", "pause the CD"},
+    {"cd next", CmdCdNext, "", "skip to the next track"},
+    {"cd prev", CmdCdPrev, "", "skip back to the previous track"},
+    {"cd eject", CmdCdEject, "", "open or close the CD tray"},
+    {"cd read", CmdCdRead, "SLOT",
+     "make SLOT current and read its disc (a changer loads it first)"},
+    {"cd refresh", CmdCdRefresh, "", "read the current CD again from the unit"},
 };
 
 void PrintHelp(std::ostream& os) {
-    os << "usage: tessaline-cli [--port N | --device PATH] [--retry N] COMMAND [ARGS] [--json]\n\n"
+    os << "usage: tessaline-cli [--port N | --device PATH] [--retry N] [--data-dir DIR] [--frames]\n"
+          "                     COMMAND [ARGS] [--json]\n\n"
           "options:\n"
           "  --port N       serial port 1 to 4 (COM1..COM4; default: the port in the settings)\n"
           "  --device PATH  device path to open instead of the port's configured path\n"
           "  --retry N      answer Retry up to N times when asked to retry (default: Cancel)\n"
-          "  --json         print data as JSON\n\n"
+          "  --json         print data as JSON\n"
+          "  --data-dir DIR the program folder with the title databases (default: $TESSALINE_DATA_DIR,\n"
+          "                 the settings' AppPath, $XDG_DATA_HOME/Tessaline)\n"
+          "  --frames       print every frame sent and received on standard error\n\n"
           "commands:\n";
     for (const CliCommand& c : kCommands) {
         std::string head = std::string(c.name) + (c.usage[0] ? " " : "") + c.usage;
         os << "  " << head;
+        if (head.size() > 28) {
+            os << "\n  ";
+            head.clear();
+        }
         for (size_t i = head.size(); i < 28; ++i) os << ' ';
         os << ' ' << c.help << '\n';
     }
@@ -44,71 +68,105 @@ bool ParseInt(const std::string& s, int& out) {
     return true;
 }
 
+int Usage(const std::string& text) {
+    std::cerr << "tessaline-cli: " << text << '\n';
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CliContext ctx;
     ctx.out = &std::cout;
     ctx.err = &std::cerr;
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char* opt) -> const char* {
-            if (i + 1 >= argc) {
-                std::cerr << "tessaline-cli: " << opt << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            PrintHelp(std::cout);
-            return 0;
-        } else if (a == "--json") {
-            ctx.bJson = true;
-        } else if (a == "--port") {
-            if (!ParseInt(value("--port"), ctx.nPort) || ctx.nPort < 1 || ctx.nPort > 4) {
-                std::cerr << "tessaline-cli: --port takes a number from 1 to 4\n";
-                return 2;
-            }
-        } else if (a == "--device") {
-            ctx.strDevice = value("--device");
-        } else if (a == "--retry") {
-            if (!ParseInt(value("--retry"), ctx.nRetries) || ctx.nRetries < 0) {
-                std::cerr << "tessaline-cli: --retry takes a number of 0 or more\n";
-                return 2;
-            }
-        } else {
-            words.push_back(a);
-        }
-    }
-    if (words.empty()) {
-        PrintHelp(std::cerr);
-        return 2;
-    }
-    // The longest command name that the words start with wins ("db dump" over "db").
-    const CliCommand* found = nullptr;
-    size_t foundWords = 0;
+
+    // The parser is built from the table: a one-word command is a subcommand, a two-word one a
+    // subcommand of the group its first word names. Global options may stand anywhere (every
+    // subcommand falls through to them); what nobody takes is left over and refused below.
+    CLI::App app("tessaline-cli");
+    app.set_help_flag("--help,-h");
+    app.allow_extras();
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+    std::string port, retry;
+    app.add_option("--port", port)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--device", ctx.strDevice)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--retry", retry)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--data-dir", ctx.strDataDir)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--json", ctx.bJson);
+    app.add_flag("--frames", ctx.bFrames);
+
+    std::map<std::string, CLI::App*> groups;
+    std::vector<CLI::App*> leaves;
     for (const CliCommand& c : kCommands) {
-        std::vector<std::string> nameWords;
-        for (const char* p = c.name; *p;) {
-            const char* sp = std::strchr(p, ' ');
-            size_t n = sp ? static_cast<size_t>(sp - p) : std::strlen(p);
-            nameWords.emplace_back(p, n);
-            p += n;
-            while (*p == ' ') ++p;
+        CLI::App* parent = &app;
+        std::string leaf = c.name;
+        if (const char* sp = std::strchr(c.name, ' ')) {
+            const std::string group(c.name, sp);
+            leaf = sp + 1;
+            CLI::App*& g = groups[group];
+            if (!g) {
+                g = app.add_subcommand(group);
+                g->fallthrough();
+                g->require_subcommand(0, 1);
+            }
+            parent = g;
         }
-        if (nameWords.size() > words.size() || nameWords.size() <= foundWords) continue;
-        bool match = true;
-        for (size_t k = 0; k < nameWords.size(); ++k) match = match && nameWords[k] == words[k];
-        if (match) {
-            found = &c;
-            foundWords = nameWords.size();
-        }
+        CLI::App* sub = parent->add_subcommand(leaf, c.help);
+        sub->fallthrough();
+        sub->add_option("args", ctx.args);
+        if (c.define) c.define(*sub);
+        leaves.push_back(sub);
     }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        PrintHelp(std::cout);
+        return 0;
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "--port: 1 required TEXT missing": an option given without its value.
+        const std::string what = e.what();
+        const size_t colon = what.find(':');
+        if (colon != std::string::npos && what.size() > 7 && what.compare(what.size() - 7, 7, "missing") == 0)
+            return Usage(what.substr(0, colon) + " needs a value");
+        return Usage(what + " (see --help)");
+    } catch (const CLI::ParseError& e) {
+        return Usage(std::string(e.what()) + " (see --help)");
+    }
+
+    if (app.count("--port")) {
+        if (!ParseInt(port, ctx.nPort) || ctx.nPort < 1 || ctx.nPort > 4)
+            return Usage("--port takes a number from 1 to 4");
+    }
+    if (app.count("--retry")) {
+        if (!ParseInt(retry, ctx.nRetries) || ctx.nRetries < 0)
+            return Usage("--retry takes a number of 0 or more");
+    }
+
+    const CliCommand* found = nullptr;
+    for (size_t i = 0; i < leaves.size(); ++i)
+        if (leaves[i]->parsed()) {
+            found = &kCommands[i];
+            ctx.pApp = leaves[i];
+        }
+    const std::vector<std::string> left = app.remaining();
     if (!found) {
-        std::cerr << "tessaline-cli: unknown command \"" << words[0] << "\" (see --help)\n";
-        return 2;
+        // A group's name alone, a group with a word it does not know, or an unknown word.
+        std::string words;
+        for (const auto& [name, g] : groups)
+            if (g->parsed()) words = name;
+        if (!left.empty()) {
+            if (!left.front().empty() && left.front()[0] == '-')
+                return Usage("unknown option " + left.front() + " (see --help)");
+            words += (words.empty() ? "" : " ") + left.front();
+        }
+        if (words.empty()) {
+            PrintHelp(std::cerr);
+            return 2;
+        }
+        return Usage("unknown command \"" + words + "\" (see --help)");
     }
-    ctx.args.assign(words.begin() + static_cast<long>(foundWords), words.end());
+    if (!left.empty()) return Usage("unknown option " + left.front() + " (see --help)");
     return found->handler(ctx);
 }

@@ -1,7 +1,12 @@
 #include "cli/cli_session.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "link/link_errors.h"
 #include "link/link_transport.h"
@@ -42,6 +47,7 @@ CliSession::CliSession(CliContext& ctx)
     m_strDevice = plat.devicePath[m_nPort];
     LinkSetPlatform(plat);
     LinkInit();
+    if (ctx.bFrames) TraceTo(*ctx.err);
 }
 
 CliSession::~CliSession() {
@@ -82,6 +88,48 @@ int CliSession::Open() {
         if (!Link().strOpenError.empty()) err << Link().strOpenError << '\n';
     }
     return r;
+}
+
+int CliSession::FailureExit(int r) {
+    if (m_ctx.bJson) {
+        const char* text = r == kLinkErrNoInterface ? str::kCableNotConnected : str::kCommPortError;
+        nlohmann::ordered_json j = {{"link", "error"}, {"code", r}, {"message", text},
+                                    {"device", m_strDevice}};
+        if (r != kLinkErrNoInterface && !Link().strOpenError.empty())
+            j["reason"] = Link().strOpenError;
+        *m_ctx.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    }
+    return r == kLinkErrNoInterface ? 3 : 4;
+}
+
+std::string CliSession::ProgramFolder(std::string* error) {
+    namespace fs = std::filesystem;
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    std::string folder = m_ctx.strDataDir;
+    if (folder.empty()) folder = env("TESSALINE_DATA_DIR");
+    if (folder.empty()) folder = m_pSettings->GetString("MainBar", "AppPath", "");
+    if (folder.empty()) {
+        // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
+        const std::string xdg = env("XDG_DATA_HOME");
+        if (!xdg.empty() && xdg[0] == '/') folder = xdg + "/Tessaline";
+        else if (!env("HOME").empty()) folder = env("HOME") + "/.local/share/Tessaline";
+    }
+    if (folder.empty()) {
+        if (error) *error = "no program folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir)";
+        return "";
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        if (error) *error = "cannot use " + folder + " as the program folder: " +
+                            (ec ? ec.message() : std::string("not a folder"));
+        return "";
+    }
+    if (folder.back() != '/') folder += '/';
+    return folder;
 }
 
 std::string HexBytes(const uint8_t* bytes, int n) {

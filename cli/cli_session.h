@@ -36,9 +36,19 @@ public:
     void TraceTo(std::ostream& os);
     // Opens the link on the chosen port: 0, or the link's error code after telling the user.
     int Open();
+    // The exit status for a failed Open (3: nothing answered, 4: the port), after printing the
+    // failure as JSON when --json asks for it.
+    int FailureExit(int r);
     int Port() const { return m_nPort; }
     const std::string& Device() const { return m_strDevice; }
     UserMessageQueue& Messages() { return m_messages; }
+    IPrompts& Prompts() { return m_prompts; }
+    IClock& Clock() { return m_clock; }
+
+    // The program folder, where the title databases live: --data-dir, else $TESSALINE_DATA_DIR,
+    // else the settings' AppPath, else $XDG_DATA_HOME/Tessaline (~/.local/share/Tessaline),
+    // created when missing. Empty, with the reason in *error, when it cannot be made.
+    std::string ProgramFolder(std::string* error);
 
 private:
     CliContext& m_ctx;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_text.h"
 #include "platform/block_file.h"
 #include "units/title_db_check.h"
 #include "views/cp932.h"
@@ -32,23 +33,6 @@ std::string HexBytes(const std::string& s) {
         out += buf;
     }
     return out;
-}
-
-// A title for the terminal, quoted, with control characters shown as escapes so that a title
-// cannot move the cursor or change the terminal's state.
-std::string QuotedTitle(const std::string& utf8) {
-    std::string out = "\"";
-    char buf[8];
-    for (unsigned char c : utf8) {
-        if (c < 0x20 || c == 0x7F) {
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            if (c == '"' || c == '\\') out += '\\';
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 // -1 for the end of a chain, -2 for a link that names no record of the file.

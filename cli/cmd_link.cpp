@@ -10,11 +10,9 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_session.h"
 #include "link/link_dispatch.h"
-#include "link/link_errors.h"
 #include "link/link_requests.h"
 #include "link/link_transport.h"
 #include "platform/timers.h"
-#include "resources/strings.h"
 
 namespace {
 
@@ -55,22 +53,10 @@ void PrintUnit(std::ostream& os, const char* name, const UnitReport& u) {
     os << line;
 }
 
-int FailOpen(CliContext& ctx, CliSession& session, int r) {
-    if (ctx.bJson) {
-        const char* text = r == kLinkErrNoInterface ? str::kCableNotConnected : str::kCommPortError;
-        nlohmann::ordered_json j = {{"link", "error"}, {"code", r}, {"message", text},
-                            {"device", session.Device()}};
-        if (r != kLinkErrNoInterface && !Link().strOpenError.empty())
-            j["reason"] = Link().strOpenError;
-        *ctx.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    }
-    return r == kLinkErrNoInterface ? 3 : 4;
-}
-
 // Opens the link, asks both units for their status and prints it.
 int StatusReport(CliContext& ctx, CliSession& session) {
     const int r = session.Open();
-    if (r < 0) return FailOpen(ctx, session, r);
+    if (r < 0) return session.FailureExit(r);
     const LinkState& L = Link();
     std::optional<UnitReport> md, cd;
     if (L.wMdAddress) md = Query(L.wMdAddress);

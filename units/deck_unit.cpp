@@ -47,7 +47,8 @@ void CDeckUnit::SendCommand(uint16_t command) {
 }
 
 int CDeckUnit::SendPlay(int disc, int track, int play) {
-    return SendPlayTrack(static_cast<uint16_t>(m_nAddress), disc, track, play);
+    // Disc 0 is the current disc here as everywhere: the unit is told which slot that is.
+    return SendPlayTrack(static_cast<uint16_t>(m_nAddress), Resolve(disc), track, play);
 }
 
 // ---- helpers ----

@@ -10,8 +10,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <csignal>
+#include <spawn.h>
 #include <sys/wait.h>
+
+extern char** environ;
 
 struct CliRun {
     int status = -1;
@@ -27,8 +33,10 @@ protected:
         char tmpl[] = "/tmp/tessaline-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        // Keep the user's own settings out of the test.
+        // Keep the user's own settings and title databases out of the test.
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        unsetenv("TESSALINE_DATA_DIR");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -52,4 +60,36 @@ protected:
         r.err = ReadFile(err);
         return r;
     }
+};
+
+// The built kestrel-sim serving a library on a pseudo-terminal linked at `link`, stopped when
+// the object goes.
+class KestrelSimProcess {
+public:
+    ~KestrelSimProcess() { Stop(); }
+
+    // True once the simulator runs and its link exists.
+    bool Start(const std::filesystem::path& link, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {KESTREL_SIM_PATH, "--link", link.string(), "--library",
+                                         std::string(TESSALINE_SOURCE_DIR) + "/sim/demo_library.json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+        for (int i = 0; i < 200 && !std::filesystem::exists(link); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(link);
+    }
+
+    void Stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        int st = 0;
+        waitpid(m_pid, &st, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
 };
