@@ -46,6 +46,36 @@ inline constexpr const char* kDiscInfoNotRead = "Disc information not read yet";
 inline constexpr const char* kNoTextOnCd = "No Text Information on CD";
 inline constexpr const char* kNoTextOnPcCd = "No Text Information on PC-CD";
 
+// MD deck.
+inline constexpr const char* kNoTextOnMd = "No Text Information on MD";
+inline constexpr const char* kCannotExecuteWhileDubbing = "Cannot execute while dubbing.";
+inline constexpr const char* kCannotExecuteWhileRecording =
+    "Cannot execute while in MD recording mode or MD recording pause mode.";
+inline constexpr const char* kTextWriteError = "text write error";
+inline constexpr const char* kTextFull =
+    "The character capacity of the disk became full.\nCannot edit during recording.\nDo text "
+    "editing after recording.";
+inline constexpr const char* kNowReadingText = "Now reading TEXT information. \nPlease wait.";
+inline constexpr const char* kNowWritingText = "Now writing TEXT information. \nPlease wait.";
+inline constexpr const char* kNowChangingDiscs = "Now changing discs";
+inline constexpr const char* kNoResponse = "No response from unit.";
+inline constexpr const char* kCannotRegisterUnread = "Cannot register an unread disc. Click the disc icon.";
+inline constexpr const char* kMaxProgramSteps = "Maximum program steps exceeded.";
+inline constexpr const char* kCannotRegisterWhileDubbing = "Cannot register while dubbing.";
+inline constexpr const char* kInsufficientSpace = "Insufficient free recording space";
+inline constexpr const char* kTooManyTracks = "Number of tracks has exceeded 255.";
+inline constexpr const char* kCannotConfirmDigital =
+    "Cannot confirm digital input signal. Check cable connections.";
+inline constexpr const char* kCannotRecordDisc = "Cannot record to this disc.";
+inline constexpr const char* kDiscChangeError = "Error has occurred while changing discs.";
+inline constexpr const char* kFullSizeInKana =
+    "Full-size characters are included. Enter half-size characters.";
+inline constexpr const char* kPoolFull = "Maximum character information size has exceeded (2000 characters)";
+inline constexpr const char* kInputOptical1 = "Current input is optical digital 1.\n";
+inline constexpr const char* kInputOptical2 = "Current input is optical digital 2. \n";
+inline constexpr const char* kInputCoaxial = "Current input is coaxial. \n";
+inline constexpr const char* kInputAnalog = "Current input is analog.\n";
+
 // The PC's CD-ROM drive.
 inline constexpr const char* kTrayIsOpen = "Tray is open.";
 inline constexpr const char* kPcCdConnectionError = "CD-ROM Drive Connection Error";

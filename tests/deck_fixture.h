@@ -20,6 +20,7 @@ public:
     std::vector<std::pair<SubWindow, int>> registrationCounts;
     std::vector<SubWindow> hidden;
     std::vector<int> selected;
+    std::vector<int> textFull;  // title kinds whose text-full window was shown
     bool windowOpen[5] = {};
     ClockTimers timers;  // run by the document's link loop, on the test's clock
 
@@ -54,6 +55,7 @@ public:
     void SetRegistrationCount(SubWindow w, int count) override { registrationCounts.emplace_back(w, count); }
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int disc) override { selected.push_back(disc); }
+    void ShowTextFullWindow(int kind, const char*) override { textFull.push_back(kind); }
 };
 
 class DeckFixture : public LinkWithSimulator {

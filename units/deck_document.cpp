@@ -1,12 +1,17 @@
 #include "units/deck_document.h"
 
+#include "md/md_unit.h"
+#include "units/mixer_check.h"
+
 #include "link/link_transport.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/timers.h"
 
 CDeckDocument::CDeckDocument(IDeckHost& host, std::string programFolder, IAudioCd* cdDrive)
-    : m_host(host), m_cd(std::make_unique<CCdUnit>(*this, *this, programFolder)) {
+    : m_host(host),
+      m_cd(std::make_unique<CCdUnit>(*this, *this, programFolder)),
+      m_md(std::make_unique<CMdUnit>(*this, *this, programFolder)) {
     if (cdDrive) {
         m_drive = std::make_unique<CPcCdDrive>(*cdDrive, *this);
         m_drive->SetListener(this);
@@ -16,6 +21,7 @@ CDeckDocument::CDeckDocument(IDeckHost& host, std::string programFolder, IAudioC
 
 CDeckDocument::~CDeckDocument() {
     // The decks close their databases; the drive stops and closes after its deck is gone.
+    m_md.reset();
     m_pc.reset();
     if (m_drive) m_drive->Close();
 }
@@ -40,6 +46,7 @@ void CDeckDocument::OnUserMessage(const UserMessage& msg) {
     const int code = static_cast<int>(msg.lParam);
     m_cd->OnNotify(address, code);
     if (m_pc) m_pc->OnNotify(address, code);
+    m_md->OnNotify(address, code);
 }
 
 void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {
@@ -67,15 +74,17 @@ void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {
     }
 }
 
-int CDeckDocument::MdPlayState() const { return 0; }
-bool CDeckDocument::MdHasRegistrations() const { return false; }
-int CDeckDocument::MdRecState() const { return 0; }
+int CDeckDocument::MdPlayState() const { return m_md->GetPlayState(); }
+bool CDeckDocument::MdHasRegistrations() const { return m_md->GetRecState() >= 1; }
+int CDeckDocument::MdRecState() const { return m_md->GetRecState(); }
+int CDeckDocument::CheckMixer() { return m_pMixer ? CheckRecordMixer(*m_pMixer) : CheckRecordMixer(); }
 
-bool CDeckDocument::IsMdShown() { return m_host.IsWindowOpen(SubWindow::Md); }
-void CDeckDocument::EnableMdTimeReports(int /*on*/) {}
+bool CDeckDocument::IsMdShown() { return m_md->IsShown(); }
+void CDeckDocument::EnableMdTimeReports(int on) { m_md->EnableTimeReports(on); }
 
 void CDeckDocument::OnTimeNotify(int unit, const uint8_t* minSec) {
     const int n = unit & 0x0F;
     if (n >= 1 && n <= 3) m_cd->OnTimeNotify(unit, minSec);
     else if (n == 10 && m_pc) m_pc->OnTimeNotify(unit, minSec);
+    else if (n == 5 || n == 6) m_md->OnTimeNotify(unit, minSec);
 }

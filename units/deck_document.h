@@ -16,6 +16,9 @@
 #include "units/pc_cd_drive.h"
 #include "units/pc_cd_unit.h"
 
+class CMdUnit;
+class IMixer;
+
 // The decks reach the program through the document: it passes everything on to the host (the
 // windowed program's frame, the command-line tool, a test's recorder) and broadcasts each hint
 // to the subscribed views before the host sees it.
@@ -26,6 +29,7 @@ public:
     ~CDeckDocument() override;
 
     CCdUnit& Cd() { return *m_cd; }
+    CMdUnit& Md() { return *m_md; }
     // The PC CD-ROM deck and its drive, null without a drive.
     CPcCdUnit* PcCd() { return m_pc.get(); }
     CPcCdDrive* PcDrive() { return m_drive.get(); }
@@ -50,6 +54,17 @@ public:
     void SetRegistrationCount(SubWindow w, int count) override { m_host.SetRegistrationCount(w, count); }
     void ResetRegistrationCounters() override { m_host.ResetRegistrationCounters(); }
     void SelectDiscInLists(int disc) override { m_host.SelectDiscInLists(disc); }
+    void SetDeckBusy(bool busy) override { m_host.SetDeckBusy(busy); }
+    void ShowTextProcessing(int form) override { m_host.ShowTextProcessing(form); }
+    void ShowTextFullWindow(int kind, const char* text) override { m_host.ShowTextFullWindow(kind, text); }
+    void CloseTextFullWindows() override { m_host.CloseTextFullWindows(); }
+    void ShowInputConfirmation(const std::string& text, int mixer) override {
+        m_host.ShowInputConfirmation(text, mixer);
+    }
+    void CloseInputConfirmation() override { m_host.CloseInputConfirmation(); }
+    void RepaintTrackRow(int track) override { m_host.RepaintTrackRow(track); }
+    void PumpOneMessage() override { m_host.PumpOneMessage(); }
+    void ArmStopConfirmation() override { m_host.ArmStopConfirmation(); }
 
     // A notification the link posted: to the CD unit, the PC CD-ROM drive, then the MD deck.
     void OnUserMessage(const UserMessage& msg);
@@ -61,6 +76,10 @@ public:
     int MdPlayState() const;
     bool MdHasRegistrations() const;
     int MdRecState() const;
+    // The mixer check before recording from the PC's drive: on `mixer` when one was given
+    // (tests), otherwise on the sound card's mixer.
+    int CheckMixer();
+    void SetMixer(IMixer* mixer) { m_pMixer = mixer; }
 
     // ILinkUnits: the link's direct calls.
     bool IsMdShown() override;
@@ -76,6 +95,8 @@ private:
     std::unique_ptr<CCdUnit> m_cd;
     std::unique_ptr<CPcCdDrive> m_drive;
     std::unique_ptr<CPcCdUnit> m_pc;
+    std::unique_ptr<CMdUnit> m_md;
+    IMixer* m_pMixer = nullptr;
     std::vector<std::pair<int, HintListener>> m_listeners;
     int m_nNextListener = 1;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/prompts.h"
 
@@ -68,4 +69,22 @@ public:
     virtual void ResetRegistrationCounters() = 0;
     // The disc lists of the CD windows select a disc.
     virtual void SelectDiscInLists(int disc) = 0;
+
+    // What the MD deck shows while it works; a front end without windows may ignore them.
+    // The program-wide deck-busy flag (views ignore the mouse while it is set).
+    virtual void SetDeckBusy(bool /*busy*/) {}
+    // The text-processing window: 0 closed, 1 "reading", 2 "writing".
+    virtual void ShowTextProcessing(int /*form*/) {}
+    // The modeless execution-error window of one title kind (0 kanji, 1 kana) with its text;
+    // shown at most once at a time. Close closes both.
+    virtual void ShowTextFullWindow(int /*kind*/, const char* /*text*/) {}
+    virtual void CloseTextFullWindows() {}
+    // The input-confirmation dialog shown at a recording pause (text, mixer result).
+    virtual void ShowInputConfirmation(const std::string& /*text*/, int /*mixerResult*/) {}
+    virtual void CloseInputConfirmation() {}
+    // The track lists repaint one row while a long read goes on; one waiting event is handled.
+    virtual void RepaintTrackRow(int /*track*/) {}
+    virtual void PumpOneMessage() {}
+    // Arms the views' question before an operation that would stop a recording or dubbing.
+    virtual void ArmStopConfirmation() {}
 };

@@ -84,9 +84,9 @@ public:
     void ReleaseKey();
 
     // Read access for the views and the command-line tool.
-    const CDiscRecord& Record(int disc) const { return m_records[Slot(disc)]; }
-    const DiscInfo& GetDiscInfo(int disc) const { return m_discInfo[Slot(disc)]; }
-    const DiscFlags& GetDiscFlags(int disc) const { return m_discFlags[Slot(disc)]; }
+    const CDiscRecord& Record(int disc) const { return m_records[SlotOf(disc)]; }
+    const DiscInfo& GetDiscInfo(int disc) const { return m_discInfo[SlotOf(disc)]; }
+    const DiscFlags& GetDiscFlags(int disc) const { return m_discFlags[SlotOf(disc)]; }
     int GetRecordNumber() const { return m_nRecord; }
     const std::string& GetDbPath() const { return m_strDbPath; }
     int GetDbHandle() const { return m_hDb; }

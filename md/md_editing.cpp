@@ -1,0 +1,197 @@
+// Track editing on the MD deck: each operation is one command and its acknowledgement, the
+// record updated at once as the deck renumbers its tracks, and a confirmation when the deck
+// reports its new disc information.
+#include "md/md_unit.h"
+
+#include "link/link_requests.h"
+#include "units/title_db.h"
+
+int CMdUnit::EraseTrack(int track) {
+    if (m_nRecState >= 1) {
+        const int r = ProgramEraseTrack(track, 0);
+        return r == kMdErrProgramEmpty ? 0 : r;
+    }
+    const int d = Slot(m_nDisc);
+    if (GetRecState() == -2) {
+        // Recording pause started on the deck: only the track about to be recorded can go,
+        // and it goes by abandoning the recording.
+        const int n = GetTrackCount(0) - m_addedTracks[d];
+        if (track >= 1 && track <= n) return kMdErrNotEditable;
+        SendCommand(0x0202);
+        if (track == 0 && n < 0) return kMdErrNotEditable;
+        return 0;
+    }
+    const int r = MdEdit0604(Port(), kAddrMdDeck, d, track);
+    if (r != 0) return r;
+    if (m_nPrevAdded != 0) {
+        m_addedTracks[d] = m_nPrevAdded;
+        m_nPrevAdded = 0;
+    }
+    CDiscRecord& rec = m_records[d];
+    if (track >= 1) {
+        m_lastEdit = {kEditErase, static_cast<int16_t>(track), 0};
+        rec.DeleteTrack(track);
+    } else {
+        m_lastEdit = {kEditEraseDisc, 0, 0};
+        m_discInfo[d] = {};
+        rec.ClearDiscTitle();
+        rec.DeleteTrack(0);
+        if (m_hDb >= 0 && m_nRecord >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
+        m_nRecord = -1;
+    }
+    Hint(0x000E0000, 4);
+    return 0;
+}
+
+int CMdUnit::MoveTrack(int from, int to) {
+    if (from == to) return 0;
+    int marked[255];
+    if (GetMarkedTracks(marked) >= 2) return 0;
+    if (m_nRecState >= 1) return ProgramMoveTrack(from, to, 0);
+    const int d = Slot(m_nDisc);
+    const int r = EditMove(Port(), kAddrMdDeck, d, from, to);
+    if (r != 0) return r;
+    m_lastEdit = {kEditMove, static_cast<int16_t>(from), static_cast<int16_t>(to)};
+    m_records[d].MoveTrack(from, to);
+    SaveRecord(false);
+    return 0;
+}
+
+int CMdUnit::DivideStart() { return MdEdit0601(Port(), kAddrMdDeck, m_nDisc); }
+
+int CMdUnit::DivideStep(int step) { return MdEdit0608(Port(), kAddrMdDeck, m_nDisc, step); }
+
+int CMdUnit::EditCancel() { return EditDivide(Port(), kAddrMdDeck, m_nDisc, 0); }
+
+int CMdUnit::DivideExecute() {
+    const int r = EditDivide(Port(), kAddrMdDeck, m_nDisc, 1);
+    if (r != 0) return r;
+    const int t = m_nTrack;
+    m_lastEdit = {kEditDivide, static_cast<int16_t>(t), static_cast<int16_t>(t + 1)};
+    m_records[Slot(m_nDisc)].InsertTrack(t + 1);
+    return 0;
+}
+
+int CMdUnit::CombineRehearse(int first, int second) {
+    const int r = MdEdit0606(Port(), kAddrMdDeck, m_nDisc, first, second);
+    m_lastEdit.m_nA = static_cast<int16_t>(first);
+    m_lastEdit.m_nB = static_cast<int16_t>(second);
+    Hint(0x00110000, 1);
+    return r;
+}
+
+int CMdUnit::CombineExecute(int first, int second) {
+    const int r = EditCombine(Port(), kAddrMdDeck, m_nDisc, first, second, 1);
+    if (r != 0) return r;
+    m_lastEdit = {kEditCombine, static_cast<int16_t>(first), static_cast<int16_t>(second)};
+    m_records[Slot(m_nDisc)].DeleteTrack(second);
+    return 0;
+}
+
+int CMdUnit::ABEraseStart(int toB) {
+    if (toB == 0) {
+        m_lastEdit = {kEditAbErase, m_nTrack, 0};
+        return MdEdit060B(Port(), kAddrMdDeck, m_nDisc, 0);
+    }
+    return MdEdit060B(Port(), kAddrMdDeck, m_nDisc, 1);
+}
+
+int CMdUnit::ABEraseStep(int pointB, int step) {
+    return MdEdit060C(Port(), kAddrMdDeck, m_nDisc, pointB ? 1 : 0, step);
+}
+
+int CMdUnit::ABEraseFix(int pointB) { return MdEdit060D(Port(), kAddrMdDeck, m_nDisc, pointB ? 1 : 0); }
+
+void CMdUnit::ConfirmEdit(const uint8_t* discInfo6) {
+    const int d = Slot(m_nDisc);
+    CDiscRecord& rec = m_records[d];
+    const MdEditRecord e = m_lastEdit;
+    auto takeInfo = [&] { std::copy(discInfo6, discInfo6 + 6, m_discInfo[d].begin()); };
+    switch (e.m_nKind) {
+    case kEditErase:
+        takeInfo();
+        SaveRecord(true);
+        break;
+    case kEditDivide:
+        takeInfo();
+        SleepMs(200);
+        ReadTrackTimes(e.m_nA);
+        ReadTrackTimes(e.m_nB);
+        SaveRecord(true);
+        break;
+    case kEditCombine: {
+        takeInfo();
+        SleepMs(200);
+        const int combined = e.m_nA == 0 ? e.m_nB - 1 : (e.m_nB <= e.m_nA ? e.m_nA - 1 : e.m_nA);
+        ReadTrackTimes(combined);
+        SaveRecord(true);
+        break;
+    }
+    case kEditEraseDisc:
+        takeInfo();
+        break;
+    case kEditAbErase:
+        // A last track that changed means the erase took the whole of track a.
+        if (discInfo6[2] != m_discInfo[d][2]) rec.DeleteTrack(e.m_nA);
+        takeInfo();
+        ReadTrackTimes(e.m_nA);
+        SaveRecord(true);
+        break;
+    default:
+        break;
+    }
+    m_discFlags[d] = {};
+    RequestDiscFlags(Port(), kAddrMdDeck, m_discFlags[d].data());
+    UpdateWritable(0);
+    Hint(0x00100000, 1);
+}
+
+int CMdUnit::ProgramEraseTrack(int track, int disc) {
+    if (m_nRecState >= 2) return kMdErrDubbing;
+    const int d = SlotOf(disc);
+    const int k = m_addedTracks[d];
+    const int n = GetTrackCount(d);
+    if (track == 0) {
+        for (int t = n; t > n - k && t >= 1; --t) {
+            const int r = ProgramEraseTrack(t, disc);
+            if (r == kMdErrProgramEmpty) return r;
+            if (r != 0) return r;
+        }
+        return 0;
+    }
+    if (track >= 1 && track <= n - k) return kMdErrNotEditable;
+    // The dubbing programme (registration) arrives with the dubbing; until then no track is
+    // registered, so nothing above the disc's own tracks can be erased.
+    return kMdErrNotEditable;
+}
+
+int CMdUnit::ProgramMoveTrack(int from, int to, int disc) {
+    if (from == to) return 0;
+    if (m_nRecState > 1) return kMdErrDubbing;
+    const int d = SlotOf(disc);
+    const int k = m_addedTracks[d];
+    const int n = GetTrackCount(d);
+    if (from <= n - k || to <= n - k) return kMdErrNotEditable;
+    m_records[d].MoveTrack(from, to);
+    return 0;
+}
+
+int CMdUnit::GetEraseMode() {
+    int marked[255];
+    const int m = GetMarkedTracks(marked);
+    const int d = Slot(m_nDisc);
+    const int n = GetTrackCount(0);
+    if (m == 0) return m_nTrack > 0 ? 0 : 1;
+    if (m == n) return 0;
+    const int rs = GetRecState();
+    if (rs > 0 || rs == -2) return marked[m - 1] > n - m_addedTracks[d] ? 0 : -1;
+    return 0;
+}
+
+int CMdUnit::IsFirstAddedTrackMarked() {
+    int marked[255];
+    const int m = GetMarkedTracks(marked);
+    if (m == 0) return 0;
+    const int n = GetTrackCount(0);
+    return marked[m - 1] == n - m_addedTracks[Slot(m_nDisc)] + 1 ? 1 : 0;
+}

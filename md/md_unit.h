@@ -1,0 +1,174 @@
+// The MiniDisc deck: what only a recordable deck has on top of the deck base -- the free
+// recording time of each disc, kanji and kana titles read from and written to the disc, track
+// editing, the provisional tracks that appear while the deck records on its own, and the rules
+// that keep all of this consistent while the deck reports its changes by itself.
+//
+// md_unit.cpp: state, start-up read, time values, power on and off.
+// md_titles.cpp: reading and writing titles.
+// md_editing.cpp: erase, move, divide, combine, A-B erase and their confirmation.
+// md_notify.cpp: the deck's own notifications and the guarded play and transport keys.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "units/deck_unit.h"
+
+class CDeckDocument;
+
+// The last editing or title-writing operation, kept until the deck confirms it.
+struct MdEditRecord {
+    int16_t m_nKind = 0;  // 1 erase track, 2 move, 4 divide, 8 combine, 0x10 title, 0x20 erase disc, 0x40 A-B erase
+    int16_t m_nA = 0;
+    int16_t m_nB = 0;
+};
+
+enum MdEditKind : int16_t {
+    kEditErase = 1,
+    kEditMove = 2,
+    kEditDivide = 4,
+    kEditCombine = 8,
+    kEditTitle = 0x10,
+    kEditEraseDisc = 0x20,
+    kEditAbErase = 0x40,
+};
+
+// Result codes of the MD deck.
+constexpr int kMdErrNotWritable = -8006;
+constexpr int kMdErrKanaFull = -8007;
+constexpr int kMdErrKanjiFull = -8008;
+constexpr int kMdErrFullSizeInKana = -8009;
+constexpr int kMdErrNoDisc = -8010;
+constexpr int kMdErrDubbing = -8014;
+constexpr int kMdErrNotEditable = -8015;
+constexpr int kMdErrWholeDisc = -8017;
+constexpr int kMdErrProgramEmpty = -8020;
+
+// Transport states of the MD deck (bits 8 to 11 of the state word).
+constexpr uint16_t kMdStopped = 0x0000;
+constexpr uint16_t kMdPlaying = 0x0100;
+constexpr uint16_t kMdPaused = 0x0200;
+constexpr uint16_t kMdNoDisc = 0x0300;
+constexpr uint16_t kMdRecording = 0x0400;
+constexpr uint16_t kMdRecordingPause = 0x0500;
+constexpr uint16_t kMdRecordable = 0x0020;  // the disc accepts recording
+
+class CMdUnit : public CDeckUnit {
+public:
+    CMdUnit(IDeckHost& host, CDeckDocument& doc, std::string programFolder);
+    ~CMdUnit() override;
+
+    // Deck operations.
+    int Initialise() override;
+    int OnNotify(int address, int code) override;
+    void Refresh() override;
+    void OnTimeNotify(int address, const uint8_t* minSec) override;
+    void Play(int disc, int track) override;
+    int LookUpDisc(int disc) override;
+    int SetDiscTitle(int set, std::string& title, int disc) override;
+    int SetDiscArtist(int set, std::string& title, int disc) override;
+    int SetTrackTitle(int set, int track, std::string& title, int disc) override;
+    int Transport(int key) override;
+    int GetTrackCount(int disc) override;
+    virtual int GetMdTime(int disc, int kind);  // 13
+
+    // State and disc information.
+    int GetRecState() const { return m_nRecState; }
+    int CanRegisterNow() const { return 1; }
+    void UpdateWritable(int disc);
+    bool IsWritable(int disc) const { return m_bTitlesLoaded[SlotOf(disc)] != 0; }
+    int ReadTrackTimes(int which);
+    void RereadCurrentDisc();
+    void ClearCurrentDisc();
+    void EnableTimeReports(int on);
+    void GetProgress(int& total, int& done, int& mark);
+    void SetAddedTracks(int count);
+    void OnDiscChangeTimeout();
+    int GetFreeTime(int disc) const { return m_freeTime[SlotOf(disc)]; }
+    int GetAddedTracks(int disc) const { return m_addedTracks[SlotOf(disc)]; }
+    bool IsTextComplete(int disc) const { return m_slotValue[SlotOf(disc)] != 0; }
+    const MdEditRecord& LastEdit() const { return m_lastEdit; }
+    bool IsDiscChanging() const { return m_bDiscChanging != 0; }
+
+    // Titles.
+    int WriteTitle(int set, int item, std::string& title, int disc, int checkUnchanged);
+    int WriteKanjiTitle(int item, std::string& title, int checkUnchanged);
+    int WriteKanaTitle(int item, std::string& title, int checkUnchanged);
+    int IsTitleUnchanged(int set, int item, const std::string& title) const;
+    int ReadDiscTexts();
+    void WritePendingTitles();
+    void WriteRecordingTrackTitles();
+    void ShowTextFull(int code);
+    void CloseTextFullWindows();
+
+    // Editing.
+    int EraseTrack(int track);
+    int MoveTrack(int from, int to);
+    int DivideStart();
+    int DivideStep(int step);
+    int DivideExecute();
+    int EditCancel();
+    int CombineRehearse(int first, int second);
+    int CombineExecute(int first, int second);
+    int ABEraseStart(int toB);
+    int ABEraseStep(int pointB, int step);
+    int ABEraseFix(int pointB);
+    int ProgramEraseTrack(int track, int disc);
+    int ProgramMoveTrack(int from, int to, int disc);
+    int GetEraseMode();
+    int IsFirstAddedTrackMarked();
+
+    // Members added by the MD deck, in the deck's own order; slot arrays indexed by slot.
+    int32_t m_freeTime[kDeckSlots + 1] = {};
+    int32_t m_programTime[kDeckSlots + 1] = {};
+    int32_t m_nRecState = 0;
+    int32_t m_nProgress = 0;
+    int16_t m_bStartPending = 0;
+    int32_t m_nPrevAdded = 0;
+    int32_t m_addedTracks[kDeckSlots + 1] = {};
+    int32_t m_bInputShown = 0;
+    uint8_t m_bKanaFull = 0;
+    uint8_t m_bKanjiFull = 0;
+    uint8_t m_bDubStarted = 0;
+    int32_t m_bStopPending = 0;
+    int32_t m_bDiscChanging = 0;
+    int32_t m_nProgressKind = 1;
+    MdEditRecord m_lastEdit;
+    int32_t m_dubbedTime[kDeckSlots + 1] = {};  // seconds already dubbed onto each slot
+
+    // Values shared by the MD deck code, one for the program.
+    static int s_bStopIssued;
+    static int s_nRereadDisc;
+    static int s_nTimeFrames;
+
+protected:
+    SubWindow Window() const override { return SubWindow::Md; }
+    int RecordingTrackSeconds(int disc, int track) const override;
+
+private:
+    // Set 0 kanji, set 1 kana.
+    static constexpr int kKanji = 0;
+    static constexpr int kKana = 1;
+
+    int ReadFreeTime(int slot);
+    // The titles of the disc that no deck holds: both disc titles become the placeholder.
+    void SetBothDiscTitles(int disc, const char* text);
+    void NoteRead();  // one more item of a text read: progress and its notice
+    int StorePending(int set, int item, std::string& title, int disc);
+    int ReadBack(int set, int item, std::string& out);
+    void ConfirmEdit(const uint8_t* discInfo6);
+    void OnStateNotify(int code);
+    void OnStopped();
+    void OnRecordingPause();
+    void OnReplyNotify(int code);
+    void OnStatusFrame();
+    void OnDiscInfoNotify();
+    void EndOfDeckRecording();
+    void OnPowerOn(int address);
+    void OnPowerOff();
+    void CopyStatus(const UnitStatus& st);
+    void StartDiscChange();
+    int LastTrackOf(int slot) const { return m_discInfo[Slot(slot)][2]; }
+
+    CDeckDocument& m_doc;
+};

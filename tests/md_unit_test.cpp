@@ -1,0 +1,322 @@
+// The MD deck against the simulated deck: the start-up read, titles of both kinds, editing.
+#include "deck_fixture.h"
+
+#include "link/link_errors.h"
+#include "md/md_unit.h"
+#include "sim/sim_md_deck.h"
+#include "units/title_db.h"
+#include "views/cp932.h"
+#include "views/title_text.h"
+
+namespace {
+
+// An MD with `tracks` tracks of 3:00 + t seconds, titled "Track t" in both kinds.
+SimLibrary MdLibrary(int tracks, bool titled = true) {
+    SimLibrary lib;
+    lib.bHasMd = true;
+    SimMdDisc disc;
+    disc.strKana = titled ? "DISC" : "";
+    for (int t = 1; t <= tracks; ++t) {
+        SimTrack tr;
+        tr.nSeconds = 180 + t;
+        if (titled) tr.strKana = "Track " + std::to_string(t);
+        disc.tracks.push_back(tr);
+    }
+    lib.mdDisc = disc;
+    return lib;
+}
+
+class MdDeck : public DeckFixture {
+protected:
+    CMdUnit& md() { return doc->Md(); }
+    void Up(SimLibrary lib) {
+        Run(std::move(lib));
+        ASSERT_EQ(md().Initialise(), 0);
+    }
+    std::string Kana(int item) {
+        std::string s;
+        md().Record(0).GetText(1, item, s);
+        return s;
+    }
+    std::string Kanji(int item) {
+        std::string s;
+        md().Record(0).GetText(0, item, s);
+        return s;
+    }
+    // Lets the deck's own notifications arrive and be handled.
+    void Settle(uint32_t ms = 3000) { doc->RunLink(messages, ms); }
+    // Reads md1.db's record of the current disc as it lies on disk.
+    CDiscRecord OnDisk() {
+        CDiscRecord r;
+        r.InitSets(2);
+        EXPECT_GE(md().GetRecordNumber(), 0);
+        EXPECT_EQ(TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), r), 0);
+        return r;
+    }
+    const SimMdDisc& Deck() { return *sim->Md()->Disc(); }
+};
+
+TEST_F(MdDeck, AnUnknownDiscIsReadInTwoPlusThreeRequestsPerTrackAndFiled) {
+    Run(MdLibrary(4));
+    const size_t from = sim->ReceivedFrames().size();
+    ASSERT_EQ(md().Initialise(), 0);
+    EXPECT_EQ(Sent(from, 0x58), 2);      // disc title, both kinds
+    EXPECT_EQ(Sent(from, 0x5A), 2 * 4);  // track titles, both kinds
+    EXPECT_EQ(Kana(0), "DISC");
+    EXPECT_EQ(Kana(3), "Track 2");
+    EXPECT_EQ(md().GetTrackTime(0, 3), 183);
+    EXPECT_EQ(md().GetDbPath(), folder + "/md1.db");
+    EXPECT_GE(md().GetRecordNumber(), 0);
+    EXPECT_TRUE(md().IsTextComplete(0));
+    EXPECT_GT(md().GetFreeTime(0), 0);
+    EXPECT_TRUE(host.Hinted(0x021F0000, 1));
+
+    // Known the next time: no title request at all.
+    Up(MdLibrary(4));
+    Run(MdLibrary(4));
+    const size_t again = sim->ReceivedFrames().size();
+    ASSERT_EQ(md().Initialise(), 0);
+    EXPECT_EQ(Sent(again, 0x58) + Sent(again, 0x5A), 0);
+    EXPECT_EQ(Kana(5), "Track 4");
+}
+
+TEST_F(MdDeck, KanaTitlesKeepLowerCaseAndLoseWhatTheDeckCannotShow) {
+    Up(MdLibrary(3));
+    std::string t = "ab[c]~d";
+    ASSERT_EQ(md().SetTrackTitle(1, 2, t, 0), 0);
+    EXPECT_EQ(t, "ab c *d");
+    EXPECT_EQ(Kana(3), "ab c *d");
+    EXPECT_EQ(Deck().tracks[1].strKana, "ab c *d");
+    EXPECT_EQ(OnDisk().m_set[1].entry[3].wSynced, 1);
+    std::string kanji = "\x82\xA0";  // a double-byte character in a kana title
+    EXPECT_EQ(md().SetTrackTitle(1, 2, kanji, 0), kMdErrFullSizeInKana);
+}
+
+TEST_F(MdDeck, KanjiTitlesTypedInAsciiAreWrittenFullWidth) {
+    Up(MdLibrary(3));
+    std::string t = "A,b\\";
+    ASSERT_EQ(md().SetDiscTitle(0, t, 0), 0);
+    std::string utf8;
+    ASSERT_TRUE(Cp932ToUtf8(Kanji(0), utf8, nullptr));
+    EXPECT_EQ(utf8, "Ａ、ｂ￥");
+    EXPECT_EQ(Deck().strTitle, PcToUnitCodes(Kanji(0)));
+}
+
+TEST_F(MdDeck, AnUnchangedTitleSendsNothing) {
+    Up(MdLibrary(3));
+    const size_t from = sim->ReceivedFrames().size();
+    std::string t = "Track 1";
+    ASSERT_EQ(md().SetTrackTitle(1, 1, t, 0), 0);
+    EXPECT_EQ(sim->ReceivedFrames().size(), from);
+}
+
+TEST_F(MdDeck, AKanjiTitleWithoutTheExtendedProtocolSendsNothingAndSucceeds) {
+    SimLibrary lib = MdLibrary(2);
+    Start(lib);
+    sim->SetExtendedText(false);
+    doc = std::make_unique<CDeckDocument>(host, folder);
+    Link().plat.units = doc.get();
+    ASSERT_EQ(LinkOpen(1), 0);
+    md().Initialise();
+    ASSERT_EQ(Link().bNewTextMode, 0);
+    const size_t from = sim->ReceivedFrames().size();
+    md().m_discState[1] = kSlotRead;
+    md().m_bTitlesLoaded[1] = 1;
+    std::string t = "Hello";
+    EXPECT_EQ(md().WriteKanjiTitle(2, t, 0), 0);
+    for (size_t i = from; i < sim->ReceivedFrames().size(); ++i) {
+        const uint8_t wire = static_cast<uint8_t>(sim->ReceivedFrames()[i][4]);
+        EXPECT_TRUE(wire != 0x98 && wire != 0x9A) << std::hex << int(wire);
+    }
+}
+
+TEST_F(MdDeck, TitlesThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
+    SimLibrary lib = MdLibrary(2);
+    lib.mdDisc->nKanaTextCapacity = 40;
+    lib.mdDisc->nKanjiTextCapacity = 20;
+    Up(lib);
+    std::string kana(60, 'x');
+    EXPECT_EQ(md().SetTrackTitle(1, 1, kana, 0), kMdErrKanaFull);
+    EXPECT_EQ(Kana(2), "Track 1");
+    std::string kanji = "ABCDEFGHIJKLMNOP";  // 32 bytes full-width
+    EXPECT_EQ(md().SetTrackTitle(0, 1, kanji, 0), kMdErrKanjiFull);
+    EXPECT_EQ(Kanji(2), "");
+}
+
+TEST_F(MdDeck, ATitleTypedWhileRecordingStaysPendingUntilWritten) {
+    Up(MdLibrary(3));
+    md().m_nRecState = -1;  // the deck records on its own
+    const size_t from = sim->ReceivedFrames().size();
+    std::string t = "later";
+    ASSERT_EQ(md().SetTrackTitle(1, 3, t, 0), 0);
+    EXPECT_EQ(Kana(4), "later");
+    EXPECT_EQ(md().Record(0).m_set[1].entry[4].wSynced, 0);
+    EXPECT_EQ(sim->ReceivedFrames().size(), from);
+    md().m_nRecState = 0;
+    md().WritePendingTitles();
+    EXPECT_EQ(md().Record(0).m_set[1].entry[4].wSynced, 1);
+    EXPECT_EQ(Deck().tracks[2].strKana, "later");
+}
+
+TEST_F(MdDeck, AFullTextAreaWhileRecordingClearsLaterTracksOnce) {
+    SimLibrary lib = MdLibrary(4);
+    lib.mdDisc->nKanaTextCapacity = 45;
+    Up(lib);
+    md().m_nRecState = -1;
+    std::string big(40, 'y');
+    ASSERT_EQ(md().SetTrackTitle(1, 2, big, 0), 0);
+    md().m_nTrack = 2;
+    md().WriteRecordingTrackTitles();
+    EXPECT_EQ(md().m_bKanaFull, 1);
+    EXPECT_EQ(Kana(3), "");  // track 2
+    EXPECT_EQ(Kana(5), "");  // track 4: cleared too
+    ASSERT_EQ(host.textFull.size(), 1u);
+    // A second refusal clears nothing more.
+    std::string again(40, 'z');
+    md().m_records[1].SetText(1, 3, 0, again);
+    std::string four = "four";
+    md().m_records[1].SetText(1, 5, 0, four);
+    md().m_nTrack = 3;
+    md().WriteRecordingTrackTitles();
+    EXPECT_EQ(Kana(5), "four");
+}
+
+TEST_F(MdDeck, ErasingTracksFollowsTheDeckAndTheDatabase) {
+    Up(MdLibrary(6));
+    // Tracks 3 and 5 selected: the highest goes first so the numbers stay valid.
+    ASSERT_EQ(md().EraseTrack(5), 0);
+    ASSERT_EQ(md().EraseTrack(3), 0);
+    Settle();
+    EXPECT_EQ(md().GetTrackCount(0), 4);
+    const char* kana[] = {"Track 1", "Track 2", "Track 4", "Track 6"};
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_EQ(Kana(t + 1), kana[t - 1]) << t;
+        EXPECT_EQ(Deck().tracks[static_cast<size_t>(t - 1)].strKana, kana[t - 1]) << t;
+        EXPECT_EQ(md().GetTrackTime(0, t), Deck().tracks[static_cast<size_t>(t - 1)].nSeconds) << t;
+    }
+    CDiscRecord disk = OnDisk();
+    std::string s;
+    disk.GetText(1, 4, s);
+    EXPECT_EQ(s, "Track 4");
+    EXPECT_EQ(md().GetDiscInfo(0)[2], 4);
+    const uint16_t* times = disk.m_time + 2;
+    EXPECT_EQ(TitleDbFind(md().GetDbHandle(), DiscInfoBytes(md().GetDiscInfo(0).data(), 6),
+                          DiscTimeWords(times, 10)),
+              md().GetRecordNumber());
+}
+
+TEST_F(MdDeck, ErasingTheDiscDeletesItsRecord) {
+    Up(MdLibrary(3));
+    const int record = md().GetRecordNumber();
+    ASSERT_EQ(md().EraseTrack(0), 0);
+    Settle();
+    EXPECT_EQ(md().GetRecordNumber(), -1);
+    EXPECT_EQ(md().GetTrackCount(0), 0);
+    EXPECT_EQ(Kana(0), "");
+    CDiscRecord r;
+    r.InitSets(2);
+    EXPECT_NE(TitleDbSlotOfRecord(md().GetDbHandle(), record), 1);
+}
+
+TEST_F(MdDeck, MovingATrackOntoItselfSendsNothing) {
+    Up(MdLibrary(3));
+    const size_t from = sim->ReceivedFrames().size();
+    EXPECT_EQ(md().MoveTrack(2, 2), 0);
+    EXPECT_EQ(sim->ReceivedFrames().size(), from);
+    ASSERT_EQ(md().MoveTrack(1, 3), 0);
+    Settle();
+    EXPECT_EQ(Kana(2), "Track 2");
+    EXPECT_EQ(Kana(4), "Track 1");
+    EXPECT_EQ(Deck().tracks[2].strKana, "Track 1");
+}
+
+TEST_F(MdDeck, DividingTrackFourOfSixOpensAnEmptyTrackFive) {
+    Up(MdLibrary(6));
+    md().Cue(0, 4);
+    Settle(1000);
+    md().m_nTrack = 4;
+    ASSERT_EQ(md().DivideStart(), 0);
+    ASSERT_EQ(md().DivideStep(1), 0);
+    ASSERT_EQ(md().DivideExecute(), 0);
+    EXPECT_EQ(Kana(6), "");         // the new track 5
+    EXPECT_EQ(Kana(7), "Track 5");  // now track 6
+    Settle();
+    EXPECT_EQ(md().GetTrackCount(0), 7);
+    for (int t = 1; t <= 7; ++t)
+        EXPECT_EQ(md().GetTrackTime(0, t), Deck().tracks[static_cast<size_t>(t - 1)].nSeconds) << t;
+}
+
+TEST_F(MdDeck, CombiningInBothOrders) {
+    struct Case {
+        int first, second;
+        std::vector<std::string> after;
+    } cases[] = {
+        {2, 5, {"Track 1", "Track 2", "Track 3", "Track 4", "Track 6"}},
+        {5, 2, {"Track 1", "Track 3", "Track 4", "Track 5", "Track 6"}},
+    };
+    for (const Case& c : cases) {
+        Up(MdLibrary(6));
+        ASSERT_EQ(md().CombineRehearse(c.first, c.second), 0);
+        ASSERT_EQ(md().CombineExecute(c.first, c.second), 0);
+        Settle();
+        ASSERT_EQ(md().GetTrackCount(0), 5) << c.first;
+        for (int t = 1; t <= 5; ++t) {
+            EXPECT_EQ(Kana(t + 1), c.after[static_cast<size_t>(t - 1)]) << c.first << " " << t;
+            EXPECT_EQ(md().GetTrackTime(0, t), Deck().tracks[static_cast<size_t>(t - 1)].nSeconds)
+                << c.first << " " << t;
+        }
+    }
+}
+
+TEST_F(MdDeck, ATitleReadThatLosesAChunkStoresNothingWrong) {
+    SimLibrary lib = MdLibrary(2);
+    lib.mdDisc->tracks[0].strKana = std::string(40, 'Q');
+    Run(lib);
+    sim->SetFaults({.nLoseEvery = 3});
+    md().Initialise();
+    for (int item = 0; item <= 3; ++item) {
+        const std::string k = Kana(item);
+        EXPECT_TRUE(k.empty() || k == "DISC" || k == std::string(40, 'Q') || k == "Track 2") << item << ": " << k;
+    }
+    EXPECT_FALSE(md().IsTextComplete(0) && Kana(2) != std::string(40, 'Q'));
+}
+
+// The simulated system behind a line that is cut once the PC has written `frames` frames.
+class CutLine final : public ILinePeer {
+public:
+    explicit CutLine(KestrelSystem& sys) : m_sys(sys) {}
+    void CutAfter(size_t frames) { m_nFrames = frames; }
+    void Receive(const uint8_t* data, size_t n, uint64_t nowMs) override {
+        m_sys.Receive(data, n, nowMs);
+        if (m_sys.ReceivedFrames().size() >= m_nFrames) m_sys.SetFaults({.bCablePulled = true});
+    }
+    void Transmit(uint64_t nowMs, std::string& out) override { m_sys.Transmit(nowMs, out); }
+    uint64_t NextTransmitMs() const override { return m_sys.NextTransmitMs(); }
+
+private:
+    KestrelSystem& m_sys;
+    size_t m_nFrames = SIZE_MAX;
+};
+
+TEST_F(MdDeck, ACablePulledDuringATitleWriteLeavesNoTitleTheDeckDoesNotHold) {
+    sim = std::make_unique<KestrelSystem>(MdLibrary(2));
+    CutLine cut(*sim);
+    Join(cut);
+    doc = std::make_unique<CDeckDocument>(host, folder);
+    Link().plat.units = doc.get();
+    ASSERT_EQ(LinkOpen(1), 0);
+    ASSERT_EQ(md().Initialise(), 0);
+    // The capacity request and the first two chunks of a 40-character title get through.
+    cut.CutAfter(sim->ReceivedFrames().size() + 3);
+    std::string t(40, 'W');
+    EXPECT_EQ(md().SetTrackTitle(1, 1, t, 0), kLinkErrTimeout);
+    EXPECT_EQ(Kana(2), "Track 1");
+    EXPECT_EQ(Deck().tracks[0].strKana, "Track 1");
+    std::string onDisk;
+    OnDisk().GetText(1, 2, onDisk);
+    EXPECT_EQ(onDisk, "Track 1");
+    doc.reset();
+    Start(MdLibrary(1));  // the link leaves the cut line before it goes
+}
+
+}  // namespace
