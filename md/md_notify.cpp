@@ -12,7 +12,7 @@ constexpr uint32_t kDiscChangeGuardMs = 30000;
 }
 
 int CMdUnit::OnNotify(int address, int code) {
-    // (Registered dubbing takes every notification first; it comes with the dubbing.)
+    if (m_nRecState >= 1 && m_nRecState <= 4) OnDubNotify(address, code);
     const int mine = address == kAddrMdDeck ? 1 : 0;
     if (mine) {
         if ((code & 0xFF00) == 0x0200) OnStateNotify(code & 0xFF);
@@ -198,6 +198,12 @@ void CMdUnit::OnReplyNotify(int code) {
         return;
     }
     case 0x60:
+        if (m_nRecState >= 1) {
+            const CDubProgram* program = Program(0);
+            if (program && program->Current(CDubProgram::kSource) == kAddrPcDrive && PcSourceState() != 1 &&
+                PcSourceState() != 2)
+                return;
+        }
         OnDiscInfoNotify();
         m_records[d].SetDiscTime(static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
         Hint(0x000F0000, m_nRecState <= 1 ? 4 : 0x10);
@@ -262,7 +268,12 @@ void CMdUnit::OnDiscInfoNotify() {
     const uint8_t* info = f.b + 6;
     m_records[d].SetDiscTime(m_discInfo[d][2] == 0 ? 0xFFFF : static_cast<uint16_t>(info[3] << 8 | info[4]));
     m_host.SetDeckBusy(false);
-    if (m_nRecState > 1) return;  // the dubbing takes it
+    if (m_nRecState > 1) {
+        // The dubbing takes it; what the source track took leaves the free time.
+        s_savedDiscInfo = {info[0], info[1], info[2], info[3], info[4], info[5]};
+        m_freeTime[d] -= s_nSourceTrackTime;
+        return;
+    }
     ReadFreeTime(d);
     if (m_nRecState == -2) {
         std::copy(info, info + 6, m_discInfo[d].begin());
@@ -343,13 +354,25 @@ int CMdUnit::Transport(int key) {
     case 0x01:
         if (m_bStartPending) return 0;
         if (m_nRecState == 1) {
-            if (m_bDiscChanging) changing();
-            // Starting a registered dubbing comes with the dubbing.
+            if (m_bDiscChanging) {
+                changing();
+                return 0;
+            }
+            m_bDubStarted = 1;
+            StartDubbing();
+            m_bStartPending = 1;
             return 0;
         }
         return base();
     case 0x02:
-        if (m_nRecState == 1 || m_nRecState == 2 || m_nRecState == 4 || m_nRecState < 0) m_bStopPending = 1;
+        s_pending = {};
+        if (m_nRecState == 1 || m_nRecState == 2 || m_nRecState == 4) {
+            m_bStopPending = 1;
+            if (m_nRecState == 1) CancelRegistration();
+            else StopDubbing();
+        } else if (m_nRecState < 0) {
+            m_bStopPending = 1;
+        }
         return base();
     case 0x03:
         if (m_nRecState >= 1) return 0;
@@ -366,6 +389,7 @@ int CMdUnit::Transport(int key) {
         if (m_nRecState == 2 || m_nRecState == 4) return 0;
         if (m_nRecState == 1) {
             if (m_bDiscChanging) changing();
+            else StartDubbing();
             return 0;
         }
         if (!m_bTitlesLoaded[d] || m_freeTime[d] == 0) {

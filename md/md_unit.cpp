@@ -18,6 +18,11 @@ CMdUnit::CMdUnit(IDeckHost& host, CDeckDocument& doc, std::string programFolder)
 }
 
 CMdUnit::~CMdUnit() {
+    if (GetRecState() > 0 && Link().nPort != 0) {
+        if (CDubProgram* program = Program(0)) SendTo(program->Current(CDubProgram::kSource), 0x0302);
+        SendTo(kAddrMdDeck, 0x0302);
+    }
+    s_pending = {};
     if (Link().nPort != 0 && m_bReady) {
         SendCommand(0x0811);
         EnableTimeReports(0);
@@ -144,7 +149,11 @@ int CMdUnit::GetTrackCount(int disc) {
     return info[2] - info[1] + 1;
 }
 
-int CMdUnit::RecordingTrackSeconds(int /*disc*/, int /*track*/) const { return -1; }
+int CMdUnit::RecordingTrackSeconds(int disc, int track) const {
+    if (GetRecState() < 1) return -1;
+    const CDubProgram* program = Program(disc);
+    return program ? program->OfTrack(track, CDubProgram::kSeconds) : -1;
+}
 
 int CMdUnit::GetMdTime(int disc, int kind) {
     const int d = Resolve(disc);
@@ -166,7 +175,8 @@ int CMdUnit::GetMdTime(int disc, int kind) {
             if (length > m_nElapsed && m_nElapsed >= 0) return length - m_nElapsed;
             return -1;
         }
-        return 0;  // the source track's time while dubbing comes with the dubbing programme
+        if (m_nRecState == 2) return s_nSourceTrackTime - m_nElapsed;
+        return 0;
     }
     case 5:
         return m_freeTime[d] - m_dubbedTime[d];
@@ -232,6 +242,7 @@ void CMdUnit::RereadCurrentDisc() {
     }
     m_nProgressKind = kind;
     const bool freeFailed = ReadFreeTime(d) != 0;
+    CarryOutPendingRegistration();
     if (s_nRereadDisc && freeFailed) return;
     if (s_nRereadDisc == d && m_bTitlesLoaded[d] && m_freeTime[d] != 0 && LastTrackOf(d) <= 255 &&
         m_nRecState <= 0) {

@@ -9,9 +9,11 @@
 // md_notify.cpp: the deck's own notifications and the guarded play and transport keys.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "md/dub_program.h"
 #include "units/deck_unit.h"
 
 class CDeckDocument;
@@ -34,15 +36,22 @@ enum MdEditKind : int16_t {
 };
 
 // Result codes of the MD deck.
+constexpr int kMdErrDeckRecording = -8002;
 constexpr int kMdErrNotWritable = -8006;
 constexpr int kMdErrKanaFull = -8007;
 constexpr int kMdErrKanjiFull = -8008;
 constexpr int kMdErrFullSizeInKana = -8009;
 constexpr int kMdErrNoDisc = -8010;
+constexpr int kMdErrNoDigitalInput = -8011;
+constexpr int kMdErrTooManyTracks = -8012;
+constexpr int kMdErrNoSpace = -8013;
 constexpr int kMdErrDubbing = -8014;
 constexpr int kMdErrNotEditable = -8015;
+constexpr int kMdErrTooManySteps = -8016;
 constexpr int kMdErrWholeDisc = -8017;
+constexpr int kMdErrUnreadSource = -8018;
 constexpr int kMdErrProgramEmpty = -8020;
+constexpr int kMdErrDiscChanging = -8021;
 
 // Transport states of the MD deck (bits 8 to 11 of the state word).
 constexpr uint16_t kMdStopped = 0x0000;
@@ -73,8 +82,9 @@ public:
     virtual int GetMdTime(int disc, int kind);  // 13
 
     // State and disc information.
-    int GetRecState() const { return m_nRecState; }
-    int CanRegisterNow() const { return 1; }
+    // 2 while a registration waits for its disc to be read, otherwise m_nRecState.
+    int GetRecState() const { return s_pending.source ? 2 : m_nRecState; }
+    int CanRegisterNow() const { return m_bDiscChanging && s_pending.source ? 0 : 1; }
     void UpdateWritable(int disc);
     bool IsWritable(int disc) const { return m_bTitlesLoaded[SlotOf(disc)] != 0; }
     int ReadTrackTimes(int which);
@@ -100,6 +110,25 @@ public:
     void WriteRecordingTrackTitles();
     void ShowTextFull(int code);
     void CloseTextFullWindows();
+
+    // Registration and dubbing.
+    int RegisterTracks(CDeckUnit& source, int position, int sourceDisc, int targetDisc);
+    int RegisterDisc(CDeckUnit& source, int sourceDisc, int targetDisc);
+    void EnterRegistration();
+    void AddProgramEntry(int source, int sourceTrack, int mdTrack, int seconds, int sourceDisc, int targetDisc);
+    void StartDubbing();
+    void PlayNextEntry();
+    void StartSourceTrack();
+    void OnSourceStopped();
+    void StopDubbing();
+    void FinishDubbing();
+    void CancelRegistration();
+    void DubbingInterrupted(const uint8_t* discInfo6);
+    void OnDubNotify(int address, int code);
+    CDubProgram* Program(int disc) const;
+    bool HasPendingRegistration() const { return s_pending.source != nullptr; }
+    // The message a registration error shows, or null for none.
+    static const char* RegistrationErrorText(int code);
 
     // Editing.
     int EraseTrack(int track);
@@ -134,12 +163,22 @@ public:
     int32_t m_bDiscChanging = 0;
     int32_t m_nProgressKind = 1;
     MdEditRecord m_lastEdit;
+    std::unique_ptr<CDubProgram> m_programs[kDeckSlots + 1];
     int32_t m_dubbedTime[kDeckSlots + 1] = {};  // seconds already dubbed onto each slot
 
     // Values shared by the MD deck code, one for the program.
     static int s_bStopIssued;
     static int s_nRereadDisc;
     static int s_nTimeFrames;
+    // A registration kept while its MD disc is loaded and read.
+    struct PendingRegistration {
+        CDeckUnit* source = nullptr;
+        int position = 0, sourceDisc = 0, targetDisc = 0, kind = 0;  // kind 0 tracks, 1 whole disc
+    };
+    static PendingRegistration s_pending;
+    static int s_nSourceTrackTime;
+    static std::array<uint8_t, 6> s_savedDiscInfo;
+    static int s_bSkipSourceStop;
 
 protected:
     SubWindow Window() const override { return SubWindow::Md; }
@@ -169,6 +208,20 @@ private:
     void CopyStatus(const UnitStatus& st);
     void StartDiscChange();
     int LastTrackOf(int slot) const { return m_discInfo[Slot(slot)][2]; }
+    // Dubbing helpers.
+    void SendTo(int address, uint16_t command);
+    void SendDiscInfoRequest();
+    int SourceTrackSeconds(CDeckUnit& source, int disc, int track);
+    int CheckRegistration(CDeckUnit& source, int position, int sourceDisc, int targetDisc, int kind, int count);
+    void CopySourceTitle(CDeckUnit& source, int sourceDisc, int sourceTrack, int mdTrack, int disc, bool& titlesFailed);
+    int PcSourceState() const;
+    void SetPcSourceState(int value);
+    void DropRegisteredTracks(int slot, int downTo);
+    void WriteTitleWithRetries(int set, int track);
+    void OnDubDeckNotify(int code);
+    void OnDubSourceNotify(int code);
+    void CarryOutPendingRegistration();
+    void ShowRegistrationError(int code);
 
     CDeckDocument& m_doc;
 };

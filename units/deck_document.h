@@ -65,6 +65,7 @@ public:
     void RepaintTrackRow(int track) override { m_host.RepaintTrackRow(track); }
     void PumpOneMessage() override { m_host.PumpOneMessage(); }
     void ArmStopConfirmation() override { m_host.ArmStopConfirmation(); }
+    void ShowStopRecording() override { m_host.ShowStopRecording(); }
 
     // A notification the link posted: to the CD unit, the PC CD-ROM drive, then the MD deck.
     void OnUserMessage(const UserMessage& msg);

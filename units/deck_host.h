@@ -87,4 +87,6 @@ public:
     virtual void PumpOneMessage() {}
     // Arms the views' question before an operation that would stop a recording or dubbing.
     virtual void ArmStopConfirmation() {}
+    // The "Stop Recording" window: the deck stopped a dubbing by itself.
+    virtual void ShowStopRecording() {}
 };

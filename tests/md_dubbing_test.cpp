@@ -1,0 +1,133 @@
+// Registering CD tracks for dubbing onto the MD, and the guards around it.
+#include "deck_fixture.h"
+
+#include "md/md_unit.h"
+#include "resources/strings.h"
+
+namespace {
+
+SimLibrary CdAndMd(int mdTracks) {
+    SimLibrary lib = CdLibrary(1, {CdDisc(1, "Harbour Lights", {{245, "Harbour Lights"},
+                                                                 {212, "Northern Pier"},
+                                                                 {317, "Low Tide Waltz"}})});
+    SimMdDisc md;
+    for (int t = 1; t <= mdTracks; ++t) md.tracks.push_back(SimTrack{200, "", "Old " + std::to_string(t)});
+    lib.mdDisc = md;
+    return lib;
+}
+
+class MdDubbing : public DeckFixture {
+protected:
+    CMdUnit& md() { return doc->Md(); }
+    CCdUnit& cd() { return doc->Cd(); }
+    void Up(SimLibrary lib) {
+        Run(std::move(lib));
+        ASSERT_EQ(cd().Initialise(), 0);
+        ASSERT_EQ(md().Initialise(), 0);
+    }
+    void Mark(std::initializer_list<int> tracks) {
+        for (int t : tracks) cd().SetTrackAttr(t, kAttrRegistered, 0);
+    }
+    std::string Kana(int item) {
+        std::string s;
+        md().Record(0).GetText(1, item, s);
+        return s;
+    }
+};
+
+TEST_F(MdDubbing, TracksDroppedBetweenMdTracksLandAfterTheLastOne) {
+    Up(CdAndMd(4));
+    Mark({1, 3});
+    ASSERT_EQ(md().RegisterTracks(cd(), 2, 0, 0), 0);
+    EXPECT_EQ(md().GetRecState(), 1);
+    EXPECT_EQ(md().GetTrackCount(0), 6);
+    EXPECT_EQ(Kana(3), "Old 2");          // the existing tracks stay where they are
+    EXPECT_EQ(Kana(6), "Harbour Lights");  // MD track 5
+    EXPECT_EQ(Kana(7), "Low Tide Waltz");  // MD track 6
+    EXPECT_EQ(md().Record(0).m_set[1].entry[6].wSynced, 0);  // written when recorded
+    EXPECT_EQ(md().GetTrackAttr(5, 0) & 0x0100, 0x0100);
+    const CDubProgram* p = md().Program(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_nBase, 4);
+    EXPECT_EQ(p->OfTrack(6, CDubProgram::kTrack), 3);
+    EXPECT_EQ(p->OfTrack(6, CDubProgram::kSeconds), 317);
+    EXPECT_EQ(p->OfTrack(5, CDubProgram::kSource), 0x1001);
+    EXPECT_EQ(md().GetTrackTime(0, 6), 317);  // shown from the programme until recorded
+}
+
+TEST_F(MdDubbing, RegistrationIsRefusedWhileTheDeckIsBusy) {
+    Up(CdAndMd(2));
+    Mark({1});
+    const struct {
+        int recState;
+        int expect;
+    } cases[] = {{2, kMdErrDubbing}, {4, kMdErrDubbing}, {-1, kMdErrDeckRecording}, {-2, kMdErrDeckRecording}};
+    for (const auto& c : cases) {
+        md().m_nRecState = c.recState;
+        EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), c.expect) << c.recState;
+    }
+    md().m_nRecState = 0;
+    md().m_freeTime[1] = 300;  // room for one track of 4:05, not two
+    Mark({1, 2});
+    EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrNoSpace);
+    EXPECT_EQ(md().GetRecState(), 0);
+}
+
+TEST_F(MdDubbing, AProgrammeTakesNoMoreThan255Steps) {
+    Up(CdAndMd(0));
+    md().m_freeTime[1] = 65535;
+    // Whole discs of three tracks: on a one-slot deck every track is a step.
+    int r = 0;
+    for (int i = 0; i < 100 && r == 0; ++i) r = md().RegisterDisc(cd(), 0, 0);
+    EXPECT_EQ(r, kMdErrTooManySteps);
+    EXPECT_EQ(md().GetTrackCount(0), 255);  // the track that reached 255 stays registered
+    EXPECT_EQ(md().Program(0)->m_nSteps, 255);
+    Mark({1});
+    EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrTooManyTracks);
+}
+
+TEST_F(MdDubbing, PlayRightAfterARegistrationDoesNothing) {
+    Up(CdAndMd(1));
+    Mark({2});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    const size_t from = sim->ReceivedFrames().size();
+    EXPECT_EQ(md().Transport(1), 0);
+    EXPECT_EQ(sim->ReceivedFrames().size(), from);
+}
+
+TEST_F(MdDubbing, StopBeforeTheDubbingStartedCancelsTheRegistration) {
+    Up(CdAndMd(2));
+    Mark({1, 2});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    ASSERT_EQ(md().GetTrackCount(0), 4);
+    md().Transport(2);
+    EXPECT_EQ(md().GetRecState(), 0);
+    EXPECT_EQ(md().Program(0), nullptr);
+    EXPECT_EQ(md().GetTrackCount(0), 2);
+    EXPECT_EQ(Kana(3), "Old 2");
+    EXPECT_EQ(Kana(4), "");
+}
+
+TEST_F(MdDubbing, RecordOnADiscThatCannotBeRecordedShowsItsMessageAndStops) {
+    Up(CdAndMd(2));
+    md().m_wState &= static_cast<uint16_t>(~kMdRecordable);
+    const size_t from = sim->ReceivedFrames().size();
+    md().Transport(0x21);
+    EXPECT_TRUE(host.Showed(str::kCannotRecordDisc));
+    EXPECT_EQ(Sent(from, 0x07), 0);  // no record key
+    EXPECT_GE(Sent(from, 0x01), 1);  // the stop key
+}
+
+TEST_F(MdDubbing, ADiscChangeThatNeverEndsIsGivenUpAfterThirtySeconds) {
+    Up(CdAndMd(2));
+    doc->OnUserMessage({0x1005, 0x0481});
+    EXPECT_TRUE(md().IsDiscChanging());
+    doc->RunLink(messages, 29000);
+    EXPECT_TRUE(md().IsDiscChanging());
+    doc->RunLink(messages, 2000);
+    EXPECT_FALSE(md().IsDiscChanging());
+    EXPECT_TRUE(host.Showed(str::kDiscChangeError));
+    EXPECT_TRUE(host.Hinted(0x020E0000, 0x0E));
+}
+
+}  // namespace
