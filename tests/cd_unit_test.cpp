@@ -32,7 +32,7 @@ TEST_F(CdDeck, ASinglePlayerFilesAnUnknownDiscAndKnowsItAfterARestart) {
     EXPECT_EQ(cd.GetDbPath(), folder + "/cd1.db");
     const int record = cd.GetRecordNumber();
     ASSERT_GE(record, 0);
-    EXPECT_TRUE(host.Hinted(0x011F0000, 1));
+    EXPECT_TRUE(host.Sent(0x011F0000, 1));
 
     // A title typed here is kept with the disc.
     std::string title = "Harbour Lights (live)";
@@ -117,14 +117,14 @@ TEST_F(CdDeck, SlotBeingLoadedIsIgnoredWhileTheUnitIsNotReady) {
     cd.m_wState &= static_cast<uint16_t>(~kStateNotReady);
     cd.OnNotify(0x1001, 0x0494);
     EXPECT_EQ(cd.GetChangerInfo(0), 4);
-    EXPECT_TRUE(host.Hinted(0x01000000, 2));
+    EXPECT_TRUE(host.Sent(0x01000000, 2));
 }
 
 TEST_F(CdDeck, TheUnitDisconnectsAndComesBack) {
     Run(CdLibrary(5, {Titled(1)}, 1));
     CCdUnit& cd = doc->Cd();
     ASSERT_EQ(cd.Initialise(), 0);
-    host.windowOpen[static_cast<int>(SubWindow::Cd)] = true;
+    host.windowOpen[SubWindow::Cd] = true;
     cd.SetShown(true);
     doc->OnUserMessage({0x1001, 0x0103});
     EXPECT_EQ(Link().nCdConnected, 0);
@@ -135,7 +135,7 @@ TEST_F(CdDeck, TheUnitDisconnectsAndComesBack) {
     EXPECT_EQ(Link().nCdConnected, 0x1001);
     EXPECT_EQ(Link().nCdPrevious, 0x1001);
     EXPECT_EQ(cd.m_nAddress, 0x1001);
-    EXPECT_TRUE(host.Hinted(0x011F0000, 1));
+    EXPECT_TRUE(host.Sent(0x011F0000, 1));
 }
 
 TEST_F(CdDeck, TitlesGoOnlyIntoSlotsWhoseDiscWasRead) {
@@ -162,18 +162,18 @@ TEST_F(CdDeck, AnUnreadSlotIsLoadedByTheChangerAndReadOnItsDiscReadyNotification
     ASSERT_EQ(cd.Initialise(), 0);
     cd.ChangeDisc(3, 1);  // the user picks slot 3 in the disc list: not loaded yet
     EXPECT_EQ(cd.GetDiscState(3), kSlotUnloaded);
-    ASSERT_EQ(host.selected, std::vector<int>{3});
+    ASSERT_EQ(host.selectedDiscs, std::vector<int>{3});
     host.hints.clear();
     cd.ReadDisc(3);  // plays the slot, so that the changer loads it
     EXPECT_EQ(cd.m_bLoadPending, 1);
-    EXPECT_TRUE(host.Hinted(0x01060000, 7));
+    EXPECT_TRUE(host.Sent(0x01060000, 7));
     doc->RunLink(messages, 8000);
     EXPECT_EQ(cd.m_bLoadPending, 0);
     EXPECT_EQ(cd.GetStatusDisc(), 3);
     EXPECT_EQ(cd.GetDiscState(3), kSlotRead);
     EXPECT_EQ(DiscTitle(cd, 3), "Cafe");
     EXPECT_EQ(TrackTitle(cd, 2, 3), "Melodie");
-    EXPECT_TRUE(host.Hinted(0x011F0000, 5));
+    EXPECT_TRUE(host.Sent(0x011F0000, 5));
     EXPECT_GE(TitleDbRecordOfSlot(cd.GetDbHandle(), 3), 0);
 }
 

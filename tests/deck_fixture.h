@@ -9,63 +9,19 @@
 
 #include "link_sim_fixture.h"
 #include "platform/timers.h"
+#include "recording_deck_host.h"
 #include "units/deck_document.h"
-
-class DeckRecorder final : public IDeckHost {
-public:
-    explicit DeckRecorder(IClock& clock) : timers(clock) {}
-    std::vector<CUpdateHint> hints;
-    std::vector<MessageBoxRequest> boxes;
-    std::vector<int> progress;
-    std::vector<std::pair<SubWindow, int>> registrationCounts;
-    std::vector<SubWindow> hidden;
-    std::vector<int> selected;
-    std::vector<int> textFull;  // title kinds whose text-full window was shown
-    bool windowOpen[5] = {};
-    ClockTimers timers;  // run by the document's link loop, on the test's clock
-
-    bool Hinted(uint32_t code, uint32_t detail) const {
-        for (const CUpdateHint& h : hints)
-            if (h.dwCode == code && h.dwDetail == detail) return true;
-        return false;
-    }
-    bool Showed(const std::string& text) const {
-        for (const MessageBoxRequest& b : boxes)
-            if (b.strText == text) return true;
-        return false;
-    }
-
-    void UpdateAllViews(const CUpdateHint& hint) override { hints.push_back(hint); }
-    int MessageBox(const MessageBoxRequest& box) override {
-        boxes.push_back(box);
-        return SafeAnswer(box.buttons);
-    }
-    bool IsMessageShowing() override { return false; }
-    bool IsProgressOpen() override { return true; }
-    void SetProgress(int position) override { progress.push_back(position); }
-    ITimers& Timers() override { return timers; }
-    void SetWaitCursor(bool) override {}
-    bool IsWindowOpen(SubWindow w) override { return windowOpen[static_cast<int>(w)]; }
-    void HideWindow(SubWindow w) override {
-        hidden.push_back(w);
-        windowOpen[static_cast<int>(w)] = false;
-    }
-    void SetWindowAddress(SubWindow, int) override {}
-    void ResetTrackView(SubWindow) override {}
-    void SetRegistrationCount(SubWindow w, int count) override { registrationCounts.emplace_back(w, count); }
-    void ResetRegistrationCounters() override {}
-    void SelectDiscInLists(int disc) override { selected.push_back(disc); }
-    void ShowTextFullWindow(int kind, const char*) override { textFull.push_back(kind); }
-};
 
 class DeckFixture : public LinkWithSimulator {
 protected:
-    DeckRecorder host{clock};
+    RecordingDeckHost host;
+    ClockTimers clockTimers{clock};  // run by the document's link loop, on the test's clock
     std::unique_ptr<CDeckDocument> doc;
     std::string folder;
 
     void SetUp() override {
         LinkWithSimulator::SetUp();
+        host.pTimers = &clockTimers;
         folder = ::testing::TempDir() + "tessaline_decks_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);

@@ -127,7 +127,7 @@ TEST_F(MdDubbing, ADiscChangeThatNeverEndsIsGivenUpAfterThirtySeconds) {
     doc->RunLink(messages, 2000);
     EXPECT_FALSE(md().IsDiscChanging());
     EXPECT_TRUE(host.Showed(str::kDiscChangeError));
-    EXPECT_TRUE(host.Hinted(0x020E0000, 0x0E));
+    EXPECT_TRUE(host.Sent(0x020E0000, 0x0E));
 }
 
 }  // namespace

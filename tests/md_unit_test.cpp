@@ -69,7 +69,7 @@ TEST_F(MdDeck, AnUnknownDiscIsReadInTwoPlusThreeRequestsPerTrackAndFiled) {
     EXPECT_GE(md().GetRecordNumber(), 0);
     EXPECT_TRUE(md().IsTextComplete(0));
     EXPECT_GT(md().GetFreeTime(0), 0);
-    EXPECT_TRUE(host.Hinted(0x021F0000, 1));
+    EXPECT_TRUE(host.Sent(0x021F0000, 1));
 
     // Known the next time: no title request at all.
     Up(MdLibrary(4));

@@ -33,7 +33,7 @@ TEST_F(PcCdDeck, AnAudioCdIsNamedFiledAndKnownAgain) {
     EXPECT_EQ(DiscTitle(pc), "disc1");
     EXPECT_EQ(TrackTitle(pc, 3), "track3");
     EXPECT_EQ(pc.GetTrackTime(0, 2), 242);
-    EXPECT_TRUE(host.Hinted(0x081F0000, 1));
+    EXPECT_TRUE(host.Sent(0x081F0000, 1));
     const int record = pc.GetRecordNumber();
     ASSERT_GE(record, 0);
     std::string t = "Opening";

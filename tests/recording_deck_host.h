@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -14,7 +15,9 @@ class RecordingDeckHost final : public IDeckHost {
 public:
     std::vector<CUpdateHint> hints;
     std::vector<MessageBoxRequest> boxes;
-    ManualTimers timers;
+    ManualTimers timers;              // fired by hand, unless a test hands in timers of its own
+    ITimers* pTimers = &timers;       // what Timers() gives the decks
+    std::vector<int> textFull;        // title kinds whose text-full window was shown
 
     bool bMessageShowing = false;
     bool bProgressOpen = false;
@@ -57,7 +60,7 @@ public:
     bool IsMessageShowing() override { return bMessageShowing; }
     bool IsProgressOpen() override { return bProgressOpen; }
     void SetProgress(int position) override { progress.push_back(position); }
-    ITimers& Timers() override { return timers; }
+    ITimers& Timers() override { return *pTimers; }
     void SetWaitCursor(bool on) override { bWaitCursor = on; }
     bool IsWindowOpen(SubWindow window) override { return windowOpen[window]; }
     void HideWindow(SubWindow window) override {
@@ -73,6 +76,7 @@ public:
     }
     void ResetRegistrationCounters() override { ++nRegistrationResets; }
     void SelectDiscInLists(int disc) override { selectedDiscs.push_back(disc); }
+    void ShowTextFullWindow(int kind, const char*) override { textFull.push_back(kind); }
 
 private:
     std::deque<int> m_answers;

@@ -330,7 +330,7 @@ void CCdUnit::OnTransportState(int code) {
         break;
     case 0x40:
         PrepareDiscChange();
-        m_discState[Slot(m_nDisc)] = kSlotChanging;
+        m_discState[Slot(m_nDisc)] = ChangingSlotState();
         Hint(0x001F0000, 14);
         break;
     default:

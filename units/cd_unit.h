@@ -42,6 +42,8 @@ protected:
     virtual void OnTransportState(int code);
     virtual void OnDiscState(int code);
     virtual void PrepareDiscChange();
+    // The state a slot shows while its disc is being changed (the PC's drive has no changer).
+    virtual uint16_t ChangingSlotState() const { return kSlotChanging; }
     void LoadCurrentTitles();
     void OnConnected(int address);
     void OnDisconnected();

@@ -113,31 +113,6 @@ void CPcCdUnit::PrepareDiscChange() {
     m_nTrack = 0;
 }
 
-void CPcCdUnit::OnTransportState(int code) {
-    UnitStatus st;
-    if (ReadStatus(st) == 0) UpdateStatus(st);
-    switch (code & 0xFF) {
-    case 0x01:
-        m_drive.Command(0x0810);  // the position timer, locally
-        Hint(0x00130000, 1);
-        break;
-    case 0x02:
-        m_nElapsed = 0;
-        Hint(0x00130000, 1);
-        break;
-    case 0x03:
-        Hint(0x00130000, 1);
-        break;
-    case 0x40:
-        PrepareDiscChange();
-        Hint(0x001F0000, 14);
-        break;
-    default:
-        Hint(0x00110000, 1);
-        break;
-    }
-}
-
 void CPcCdUnit::OnDiscState(int code) {
     switch (code) {
     case 0x0420: {

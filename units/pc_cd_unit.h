@@ -35,7 +35,7 @@ protected:
     int SendPlay(int disc, int track, int play) override;
     bool TimeReportsAlways() const override { return m_drive.IsOpen(); }
     void PrepareDiscChange() override;
-    void OnTransportState(int code) override;
+    uint16_t ChangingSlotState() const override { return kSlotUnloaded; }
     void OnDiscState(int code) override;
 
 private:
