@@ -15,6 +15,10 @@ CMdUnit::CMdUnit(IDeckHost& host, CDeckDocument& doc, std::string programFolder)
     : CDeckUnit(host, kKindMd, std::move(programFolder)), m_doc(doc) {
     m_nAddress = static_cast<int16_t>(kAddrMdDeck);
     s_bStopIssued = s_nRereadDisc = s_nTimeFrames = 0;
+    s_pending = {};
+    s_nSourceTrackTime = 0;
+    s_savedDiscInfo = {};
+    s_bSkipSourceStop = 0;
 }
 
 CMdUnit::~CMdUnit() {
