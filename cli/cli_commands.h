@@ -11,6 +11,19 @@ int CmdTrace(CliContext& ctx);
 int CmdDbDump(CliContext& ctx);
 int CmdDbCheck(CliContext& ctx);
 
+// cmd_md.cpp
+void DefineMdTitle(CLI::App& app);
+void DefineMdErase(CLI::App& app);
+void DefineMdDivide(CLI::App& app);
+void DefineMdAbErase(CLI::App& app);
+int CmdMdShow(CliContext& ctx);
+int CmdMdTitle(CliContext& ctx);
+int CmdMdErase(CliContext& ctx);
+int CmdMdMove(CliContext& ctx);
+int CmdMdDivide(CliContext& ctx);
+int CmdMdCombine(CliContext& ctx);
+int CmdMdAbErase(CliContext& ctx);
+
 // cmd_cd.cpp
 void DefineCdShow(CLI::App& app);
 void DefineCdTitle(CLI::App& app);
@@ -24,3 +37,18 @@ int CmdCdPrev(CliContext& ctx);
 int CmdCdEject(CliContext& ctx);
 int CmdCdRead(CliContext& ctx);
 int CmdCdRefresh(CliContext& ctx);
+
+// cmd_pccd.cpp
+void DefinePcCd(CLI::App& app);
+void DefinePcCdTitle(CLI::App& app);
+int CmdPcCdShow(CliContext& ctx);
+int CmdPcCdTitle(CliContext& ctx);
+int CmdPcCdPlay(CliContext& ctx);
+int CmdPcCdStop(CliContext& ctx);
+int CmdPcCdPause(CliContext& ctx);
+int CmdPcCdNext(CliContext& ctx);
+int CmdPcCdPrev(CliContext& ctx);
+int CmdPcCdEject(CliContext& ctx);
+
+// cmd_mixer.cpp
+int CmdMixerCheck(CliContext& ctx);

@@ -1,8 +1,13 @@
 // The CD unit's commands: show, title, the transport keys, read and refresh. Each opens the
 // link as the program does at start-up, brings the CD deck up with its Initialise over the
 // title database in the program folder, does its one thing and prints what the deck holds.
+// show, title, play and the keys serve the PC's CD-ROM drive too (cmd_cd.h): it is brought up
+// the same way, without the link.
+#include "cli/cmd_cd.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -90,10 +95,15 @@ json UnitJson(const CCdUnit& cd) {
             {"state", cd.GetState()}};
 }
 
+// What the deck is called in what is printed.
+const char* DeckName(const CCdUnit& cd) {
+    return (cd.m_nAddress & 0xFFFF) == kAddrPcDrive ? "PC CD-ROM drive" : "CD unit";
+}
+
 void PrintUnit(std::ostream& os, const CCdUnit& cd) {
     char line[160];
-    std::snprintf(line, sizeof line, "CD unit: address 0x%04X, slots %d, current %d, track %d, %s (state 0x%04X)",
-                  cd.m_nAddress & 0xFFFF, cd.GetSlotCount(), cd.GetCurrentDisc(), cd.GetCurrentTrack(),
+    std::snprintf(line, sizeof line, "%s: address 0x%04X, slots %d, current %d, track %d, %s (state 0x%04X)",
+                  DeckName(cd), cd.m_nAddress & 0xFFFF, cd.GetSlotCount(), cd.GetCurrentDisc(), cd.GetCurrentTrack(),
                   PlayText(cd).c_str(), cd.GetState());
     os << line;
     if (cd.GetSlotCount() > 1 && cd.GetStatusDisc() != cd.GetCurrentDisc())
@@ -163,12 +173,14 @@ void Print(const json& j, std::ostream& os) {
     os << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-// One run of a CD command: the session on the link, the document with the decks and the host
-// they talk to. The document is dropped before the link closes.
+// One run of a CD command: the session (the link's platform, and for the CD unit the link
+// itself), the document with the decks and the host they talk to, and for the PC's drive the
+// drive. The document is dropped before the link closes and before the drive goes.
 class CdRun {
 public:
-    explicit CdRun(CliContext& ctx)
+    CdRun(CliContext& ctx, CdDeck deck)
         : m_ctx(ctx),
+          m_deck(deck),
           m_session(ctx),
           m_host(m_session.Prompts(), m_session.Clock(), *ctx.err,
                  ctx.err == &std::cerr && isatty(STDERR_FILENO)) {}
@@ -177,7 +189,8 @@ public:
         m_doc.reset();
     }
 
-    // Opens the link and brings the CD deck up: 0, or the exit status after saying why not.
+    // Opens the link (the CD unit) or the drive (the PC's) and brings the deck up: 0, or the
+    // exit status after saying why not.
     int Open() {
         std::string why;
         const std::string folder = m_session.ProgramFolder(&why);
@@ -185,15 +198,24 @@ public:
             *m_ctx.err << "tessaline-cli: " << why << '\n';
             return 1;
         }
-        int r = m_session.Open();
-        if (r < 0) return m_session.FailureExit(r);
-        if (Link().nCdConnected == 0) {
-            *m_ctx.err << "tessaline-cli: no CD unit answered on the link\n";
-            return 1;
+        int r = 0;
+        if (m_deck == CdDeck::Unit) {
+            r = m_session.Open();
+            if (r < 0) return m_session.FailureExit(r);
+            if (Link().nCdConnected == 0) {
+                *m_ctx.err << "tessaline-cli: no CD unit answered on the link\n";
+                return 1;
+            }
+            m_doc = std::make_unique<CDeckDocument>(m_host, folder);
+        } else {
+            // The PC's drive needs no cable: its frames go straight to the link's dispatch,
+            // which the session has set up.
+            m_drive = std::make_unique<PcAudioCd>();
+            m_doc = std::make_unique<CDeckDocument>(m_host, folder, m_drive.get());
+            if (int rc = OpenPcDrive(m_ctx, *m_doc->PcDrive(), m_host, m_session.Clock())) return rc;
         }
-        m_doc = std::make_unique<CDeckDocument>(m_host, folder);
         Link().plat.units = m_doc.get();
-        m_host.BeginProgress("Reading the CD unit");
+        m_host.BeginProgress(std::string("Reading the ") + DeckName(Cd()));
         r = Cd().Initialise();
         m_host.EndProgress();
         if (r != 0) {
@@ -201,14 +223,24 @@ public:
                 *m_ctx.err << "tessaline-cli: cannot open the title database " << Cd().GetDbPath()
                            << " (error " << r << ")\n";
             else
-                *m_ctx.err << "tessaline-cli: the CD unit could not be brought up (error " << r << ")\n";
+                *m_ctx.err << "tessaline-cli: the " << DeckName(Cd()) << " could not be brought up (error "
+                           << r << ")\n";
             return 1;
         }
         Wait(0);  // what the unit reported while it was read
         return 0;
     }
 
-    CCdUnit& Cd() { return m_doc->Cd(); }
+    CCdUnit& Cd() { return m_deck == CdDeck::Unit ? m_doc->Cd() : *m_doc->PcCd(); }
+    bool IsPcDrive() const { return m_deck == CdDeck::PcDrive; }
+
+    // Around an operation on the deck: the PC deck does not report what its drive refused, so
+    // the drive's failures are looked at after it. EndOperation: 0, or 1 after saying what
+    // failed.
+    void BeginOperation() {
+        if (m_drive) m_drive->ClearFailure();
+    }
+    int EndOperation() { return m_drive ? m_drive->ReportFailure(m_ctx) : 0; }
     int Boxes() const { return m_host.BoxesShown(); }
     bool Wait(uint32_t ms, const std::function<bool()>& done = {}) {
         return m_host.Run(*m_doc, m_session.Messages(), ms, done);
@@ -255,7 +287,7 @@ public:
         if (state == kSlotRead) return 0;
         *m_ctx.err << "tessaline-cli: slot " << Cd().GetCurrentDisc() << ": " << str::kDiscInfoNotRead
                    << " (" << SlotStateName(state) << ")";
-        if (state == kSlotUnloaded) *m_ctx.err << "; tessaline-cli cd read " << Cd().GetCurrentDisc() << " reads it";
+        if (state == kSlotUnloaded && !IsPcDrive()) *m_ctx.err << "; tessaline-cli cd read " << Cd().GetCurrentDisc() << " reads it";
         *m_ctx.err << '\n';
         return 1;
     }
@@ -274,51 +306,62 @@ public:
 
 private:
     CliContext& m_ctx;
+    CdDeck m_deck;
     CliSession m_session;
     CliDeckHost m_host;
+    std::unique_ptr<PcAudioCd> m_drive;  // the PC's drive; outlives the document
     std::unique_ptr<CDeckDocument> m_doc;
 };
 
-// A transport key of the CD window: refused as the deck refuses it, then followed for a moment
-// so that the unit's reports are handled before the state is shown.
-int KeyCommand(CliContext& ctx, const char* usage, int key) {
-    if (!ctx.args.empty()) return Usage(ctx, usage);
-    CdRun run(ctx);
-    if (int rc = run.Open()) return rc;
-    CCdUnit& cd = run.Cd();
-    const int boxes = run.Boxes();
-    // A key for a slot the unit does not report is refused with the deck's own message box.
-    if (cd.GetStatusDisc() == cd.GetCurrentDisc())
-        if (int rc = run.RefuseUnread()) return rc;
-    cd.Transport(key);
-    run.Wait(kKeySettleMs);
-    return run.Finish(false, boxes);
-}
-
 std::string OptionText(CLI::App& app, const char* name) {
-    CLI::Option* o = app.get_option(name);
-    return o->count() ? o->as<std::string>() : std::string();
+    CLI::Option* o = app.get_option_no_throw(name);
+    return o && o->count() ? o->as<std::string>() : std::string();
 }
 
 }  // namespace
+
+// A transport key of the deck's window: refused as the deck refuses it, then followed for a
+// moment so that the unit's reports are handled before the state is shown.
+int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key) {
+    if (!ctx.args.empty()) return Usage(ctx, usage);
+    CdRun run(ctx, deck);
+    if (int rc = run.Open()) return rc;
+    CCdUnit& cd = run.Cd();
+    const int boxes = run.Boxes();
+    // A key for a slot the unit does not report is refused with the deck's own message box; the
+    // CD deck ignores keys for a disc it has not read (the PC deck does not: its drive answers).
+    if (cd.GetStatusDisc() == cd.GetCurrentDisc() && !run.IsPcDrive())
+        if (int rc = run.RefuseUnread()) return rc;
+    run.BeginOperation();
+    cd.Transport(key);
+    run.Wait(kKeySettleMs);
+    const int failed = run.EndOperation();
+    return std::max(run.Finish(false, boxes), failed);
+}
+
+void DefineTitleOptions(CLI::App& app) {
+    CLI::Option* disc = app.add_option("--disc", "the disc title");
+    CLI::Option* artist = app.add_option("--artist", "the disc artist");
+    CLI::Option* track = app.add_option("--track", "track N's title")->expected(2);
+    disc->excludes(artist)->excludes(track);
+    artist->excludes(track);
+}
 
 void DefineCdShow(CLI::App& app) {
     app.add_option("--slot", "make slot N current first")->check(CLI::Range(1, kDeckSlots));
 }
 
 void DefineCdTitle(CLI::App& app) {
-    CLI::Option* disc = app.add_option("--disc", "the disc title");
-    CLI::Option* artist = app.add_option("--artist", "the disc artist");
-    CLI::Option* track = app.add_option("--track", "track N's title")->expected(2);
-    disc->excludes(artist)->excludes(track);
-    artist->excludes(track);
+    DefineTitleOptions(app);
     app.add_option("--slot", "make slot N current first")->check(CLI::Range(1, kDeckSlots));
 }
 
-int CmdCdShow(CliContext& ctx) {
-    if (!ctx.args.empty()) return Usage(ctx, "cd show [--slot N] [--json]");
+int CmdCdShow(CliContext& ctx) { return CdShowCommand(ctx, CdDeck::Unit, "cd show [--slot N] [--json]"); }
+
+int CdShowCommand(CliContext& ctx, CdDeck deck, const char* usage) {
+    if (!ctx.args.empty()) return Usage(ctx, usage);
     const std::string slotText = OptionText(*ctx.pApp, "--slot");
-    CdRun run(ctx);
+    CdRun run(ctx, deck);
     if (int rc = run.Open()) return rc;
     const int boxes = run.Boxes();
     if (!slotText.empty())
@@ -327,7 +370,10 @@ int CmdCdShow(CliContext& ctx) {
 }
 
 int CmdCdTitle(CliContext& ctx) {
-    const char* usage = "cd title (--disc TEXT | --artist TEXT | --track N TEXT) [--slot N]";
+    return CdTitleCommand(ctx, CdDeck::Unit, "cd title (--disc TEXT | --artist TEXT | --track N TEXT) [--slot N]");
+}
+
+int CdTitleCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     CLI::App& app = *ctx.pApp;
     if (!ctx.args.empty()) return Usage(ctx, usage);
     // Which item: 0 the disc title, 1 the artist, 2 a track; and its text.
@@ -359,7 +405,7 @@ int CmdCdTitle(CliContext& ctx) {
     }
 
     const std::string slotText = OptionText(app, "--slot");
-    CdRun run(ctx);
+    CdRun run(ctx, deck);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
     const int boxes = run.Boxes();
@@ -394,8 +440,8 @@ int CmdCdTitle(CliContext& ctx) {
     else if (item == 1) cd.GetDiscArtist(0, stored, 0);
     else cd.GetTrackTitle(0, track, stored, 0);
     if (stored != cp932)
-        *ctx.err << "tessaline-cli: note: the CD unit's titles hold letters, digits and a few signs only; "
-                    "the others were replaced\n";
+        *ctx.err << "tessaline-cli: note: the " << DeckName(cd)
+                 << "'s titles hold letters, digits and a few signs only; the others were replaced\n";
     const char* itemName = item == 0 ? "title" : item == 1 ? "artist" : "track";
     if (ctx.bJson) {
         Print({{"slot", cd.GetCurrentDisc()},
@@ -411,11 +457,13 @@ int CmdCdTitle(CliContext& ctx) {
     return run.Boxes() > boxes ? 1 : 0;
 }
 
-int CmdCdPlay(CliContext& ctx) {
-    if (ctx.args.empty()) return KeyCommand(ctx, "cd play [TRACK]", 1);
+int CmdCdPlay(CliContext& ctx) { return CdPlayCommand(ctx, CdDeck::Unit, "cd play [TRACK]"); }
+
+int CdPlayCommand(CliContext& ctx, CdDeck deck, const char* usage) {
+    if (ctx.args.empty()) return CdKeyCommand(ctx, deck, usage, 1);
     int track = 0;
-    if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, 255, track)) return Usage(ctx, "cd play [TRACK]");
-    CdRun run(ctx);
+    if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, 255, track)) return Usage(ctx, usage);
+    CdRun run(ctx, deck);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
     const int boxes = run.Boxes();
@@ -428,21 +476,23 @@ int CmdCdPlay(CliContext& ctx) {
         }
     }
     // The current slot by its number: the unit refuses a play naming slot 0.
+    run.BeginOperation();
     cd.Play(cd.GetCurrentDisc(), track);
     run.Wait(kKeySettleMs);
-    return run.Finish(false, boxes);
+    const int failed = run.EndOperation();
+    return std::max(run.Finish(false, boxes), failed);
 }
 
-int CmdCdStop(CliContext& ctx) { return KeyCommand(ctx, "cd stop", 2); }
-int CmdCdPause(CliContext& ctx) { return KeyCommand(ctx, "cd pause", 3); }
-int CmdCdNext(CliContext& ctx) { return KeyCommand(ctx, "cd next", 0x16); }
-int CmdCdPrev(CliContext& ctx) { return KeyCommand(ctx, "cd prev", 0x15); }
-int CmdCdEject(CliContext& ctx) { return KeyCommand(ctx, "cd eject", 0x40); }
+int CmdCdStop(CliContext& ctx) { return CdKeyCommand(ctx, CdDeck::Unit, "cd stop", 2); }
+int CmdCdPause(CliContext& ctx) { return CdKeyCommand(ctx, CdDeck::Unit, "cd pause", 3); }
+int CmdCdNext(CliContext& ctx) { return CdKeyCommand(ctx, CdDeck::Unit, "cd next", 0x16); }
+int CmdCdPrev(CliContext& ctx) { return CdKeyCommand(ctx, CdDeck::Unit, "cd prev", 0x15); }
+int CmdCdEject(CliContext& ctx) { return CdKeyCommand(ctx, CdDeck::Unit, "cd eject", 0x40); }
 
 int CmdCdRead(CliContext& ctx) {
     int slot = 0;
     if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, kDeckSlots, slot)) return Usage(ctx, "cd read SLOT");
-    CdRun run(ctx);
+    CdRun run(ctx, CdDeck::Unit);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
     const int boxes = run.Boxes();
@@ -463,7 +513,7 @@ int CmdCdRead(CliContext& ctx) {
 
 int CmdCdRefresh(CliContext& ctx) {
     if (!ctx.args.empty()) return Usage(ctx, "cd refresh");
-    CdRun run(ctx);
+    CdRun run(ctx, CdDeck::Unit);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
     const int boxes = run.Boxes();

@@ -1,18 +1,21 @@
 // kestrel-sim: the simulated component system on a pseudo-terminal.
 //
-//   kestrel-sim --link PATH [--library FILE] [--garbage] [--lose-every N] [--silent md|cd]
-//               [--pulled-cable] [--latency MS] [--no-extended-text]
+//   kestrel-sim --link PATH [--library FILE] [--speed N] [--garbage] [--lose-every N]
+//               [--silent md|cd] [--pulled-cable] [--latency MS] [--no-extended-text]
 //
-// Serves until SIGINT or SIGTERM. Exit status 0, or 2 for a wrong command line, a library that
-// cannot be read and a pseudo-terminal that cannot be opened; 1 when serving fails.
+// Serves until SIGINT or SIGTERM, taking front-panel commands on its standard input meanwhile
+// (sim/sim_console.h). Exit status 0, or 2 for a wrong command line, a library that cannot be
+// read and a pseudo-terminal that cannot be opened; 1 when serving fails.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "sim/kestrel_system.h"
 #include "sim/pty_server.h"
+#include "sim/sim_console.h"
 #include "sim/sim_library.h"
 
 namespace {
@@ -30,16 +33,26 @@ const char kUsage[] =
     "\n"
     "  --link PATH         where to link the pseudo-terminal (an old link there is replaced)\n"
     "  --library FILE      disc library (JSON); without it the built-in demo library\n"
+    "  --speed N           play and record N times faster (1 to 100); the line keeps 9600 baud\n"
     "  --garbage           put stray bytes between the frames the system sends\n"
     "  --lose-every N      lose every Nth frame the system sends\n"
     "  --silent md|cd      the MD deck or the CD unit answers nothing (may be repeated)\n"
     "  --pulled-cable      nothing answers, not even the link interface\n"
     "  --latency MS        processing time of a unit before it answers (default 5)\n"
-    "  --no-extended-text  the MD deck does not speak the extended text protocol\n";
+    "  --no-extended-text  the MD deck does not speak the extended text protocol\n"
+    "\n"
+    "Front-panel commands are read from standard input, one a line:\n";
+
+void PrintUsage(FILE* to) {
+    std::fputs(kUsage, to);
+    std::string help = std::string("  ") + ConsoleHelp();
+    for (size_t i = help.find('\n'); i != std::string::npos; i = help.find('\n', i + 1)) help.insert(i + 1, "  ");
+    std::fprintf(to, "%s\n", help.c_str());
+}
 
 int Usage(const std::string& problem) {
     if (!problem.empty()) std::fprintf(stderr, "kestrel-sim: %s\n", problem.c_str());
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -58,12 +71,13 @@ int main(int argc, char** argv) {
     std::string link, library;
     SimFaults faults;
     int latency = -1;
+    int speed = 1;
     bool extendedText = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            PrintUsage(stdout);
             return 0;
         } else if (a == "--link") {
             const char* v = value();
@@ -73,6 +87,9 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!v || !*v) return Usage("--library needs a file");
             library = v;
+        } else if (a == "--speed") {
+            const char* v = value();
+            if (!v || !Number(v, 1, 100, speed)) return Usage("--speed needs a number from 1 to 100");
         } else if (a == "--garbage") {
             faults.bGarbage = true;
         } else if (a == "--lose-every") {
@@ -109,6 +126,7 @@ int main(int argc, char** argv) {
     system.SetFaults(faults);
     system.SetExtendedText(extendedText);
     if (latency >= 0) system.SetReplyLatencyMs(static_cast<uint32_t>(latency));
+    system.SetSpeed(speed);
 
     PtyServer server(system);
     std::string error;
@@ -122,6 +140,14 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // Started in the background of a shell, a read of the terminal fails instead of stopping
+    // the simulator (the server does not read it from there anyway).
+    signal(SIGTTIN, SIG_IGN);
+    server.SetCommandInput(STDIN_FILENO, [&system](const std::string& line, uint64_t nowMs) {
+        const std::string answer = RunConsoleCommand(system, line, nowMs);
+        if (!answer.empty()) std::printf("%s\n", answer.c_str());
+        std::fflush(stdout);
+    });
 
     std::printf("kestrel-sim: serving %s at %s\n", server.SlaveName().c_str(), link.c_str());
     std::fflush(stdout);

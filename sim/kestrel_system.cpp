@@ -22,8 +22,13 @@ constexpr int kBusUnits[] = {1, 2, 3, 17, 18, 19, 5, 6};
 KestrelSystem::KestrelSystem(SimLibrary lib)
     : m_latencyTicks(kDefaultLatencyMs * kTicksPerMs), m_rng(kDefaultGarbageSeed) {
     ISimBus& bus = *this;
-    if (lib.bHasMd) m_md = std::make_unique<SimMdDeck>(bus, std::move(lib.mdDisc));
+    const int input = lib.nMdInput != 0 ? lib.nMdInput : lib.nCdSlots > 0 ? kMdInputOptical1 : kMdInputAnalog;
+    if (lib.bHasMd) m_md = std::make_unique<SimMdDeck>(bus, std::move(lib.mdDisc), input);
     if (lib.nCdSlots > 0) m_cd = std::make_unique<SimCdUnit>(bus, lib.nCdSlots, lib.nCdCurrent, lib.cdDiscs);
+    if (m_md && m_cd) {
+        m_md->SetSource(m_cd.get());
+        m_cd->SetTrackListener([this](uint64_t at) { m_md->OnSourceTrack(at); });
+    }
 }
 
 KestrelSystem::~KestrelSystem() = default;
@@ -47,6 +52,29 @@ void KestrelSystem::CdPower(bool on, uint64_t atMs) {
 
 bool KestrelSystem::CdSetDisc(int slot, std::optional<SimCdDisc> disc) {
     return m_cd && m_cd->SetDisc(slot, std::move(disc));
+}
+
+void KestrelSystem::CdKey(uint16_t key, uint64_t atMs) {
+    if (m_cd) m_cd->PanelKey(key, atMs * kTicksPerMs);
+}
+
+void KestrelSystem::MdPower(bool on, uint64_t atMs) {
+    if (m_md) m_md->PowerKey(on, atMs * kTicksPerMs);
+}
+
+void KestrelSystem::MdKey(uint16_t key, uint64_t atMs) {
+    if (m_md) m_md->PanelKey(key, atMs * kTicksPerMs);
+}
+
+bool KestrelSystem::MdInput(int input, uint64_t atMs) { return m_md && m_md->SelectInput(input, atMs * kTicksPerMs); }
+
+bool KestrelSystem::MdInsert(SimMdDisc disc, uint64_t atMs) {
+    return m_md && m_md->Insert(std::move(disc), atMs * kTicksPerMs);
+}
+
+void KestrelSystem::SetSpeed(int speed) {
+    if (m_md) m_md->SetSpeed(speed);
+    if (m_cd) m_cd->SetSpeed(speed);
 }
 
 void KestrelSystem::SetReplyLatencyMs(uint32_t ms) { m_latencyTicks = ms * kTicksPerMs; }

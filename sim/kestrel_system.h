@@ -7,6 +7,10 @@
 // reports, track changes, the end of a disc change) go out at the moment they happen, or as soon
 // as the line is free.
 //
+// The MD deck records the CD unit: the CD unit's digital output is wired to the deck's optical 1
+// input, and every track the CD unit moves on to while it plays is a track mark on an MD
+// recording from there. The analog input carries the PC's sound (its CD-ROM drive).
+//
 // Faults. Garbage puts a few bytes that cannot start a frame before every frame the system
 // sends: stray bytes, and stray start bytes followed by a length above 32, so a receiver that
 // skips what cannot start a frame finds the next frame again. A lost reply is a frame that never
@@ -61,6 +65,23 @@ public:
     // A disc put into a slot of the CD unit by hand, or taken out (nullopt): false without a CD
     // unit, for a slot it does not have and for the disc in the drive while the tray is closed.
     bool CdSetDisc(int slot, std::optional<SimCdDisc> disc);
+    // The MD deck's front panel at atMs (sim/sim_md_deck.h): its power key (1:02 or 1:03 by
+    // itself; nothing when it is in that state already), its keys (the command codes of
+    // category 2: 0x0201 play, 0x0202 stop, 0x0203 pause, 0x0221 record, 0x0240 eject, 0x0215
+    // and 0x0216 track skips; a key the deck cannot take does nothing), its input selector
+    // (kMdInputAnalog ...; false for another code; the deck sends its status when the input
+    // changes), and a disc put into the empty deck and loaded (false while a disc is in the
+    // deck or loading, or it is off). Nothing happens without an MD deck.
+    void MdPower(bool on, uint64_t atMs);
+    void MdKey(uint16_t key, uint64_t atMs);
+    bool MdInput(int input, uint64_t atMs);
+    bool MdInsert(SimMdDisc disc, uint64_t atMs);
+    // A key of the CD unit's own front panel at atMs, as MdKey.
+    void CdKey(uint16_t key, uint64_t atMs);
+    // Media time (playing, recording) `speed` times faster than line time, 1 to 100; the line
+    // keeps its 9600 baud and the units their processing and mechanical times
+    // (sim/sim_deck.h).
+    void SetSpeed(int speed);
     // Every complete frame the PC put on the line, raw bytes, whether or not anything heard it
     // (frames sent while the cable is pulled are listed too).
     const std::vector<std::string>& ReceivedFrames() const { return m_received; }

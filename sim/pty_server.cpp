@@ -26,6 +26,47 @@ PtyServer::PtyServer(KestrelSystem& system) : m_system(system), m_start(std::chr
 
 PtyServer::~PtyServer() { Close(); }
 
+void PtyServer::SetCommandInput(int fd, std::function<void(const std::string&, uint64_t)> onLine) {
+    m_hInput = fd;
+    m_onLine = std::move(onLine);
+}
+
+bool PtyServer::InputReadable() const {
+    if (m_hInput < 0 || NowMs() < m_inputQuietUntil) return false;
+    // A terminal belongs to its foreground process group; the server reads it only from there.
+    return !isatty(m_hInput) || tcgetpgrp(m_hInput) == getpgrp();
+}
+
+void PtyServer::ReadInput() {
+    char buf[256];
+    const ssize_t n = ::read(m_hInput, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno == EBADF)) {
+        // The end of the input: a last line without its line feed counts, then no more commands.
+        m_hInput = -1;
+        if (!m_inputLine.empty()) {
+            std::string line;
+            line.swap(m_inputLine);
+            m_onLine(line, NowMs());
+        }
+        return;
+    }
+    if (n < 0) {
+        // In the background of a terminal after all (EIO), or nothing there: look again later.
+        if (errno != EAGAIN && errno != EINTR) m_inputQuietUntil = NowMs() + kHousekeepingMs;
+        return;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] != '\n') {
+            m_inputLine.push_back(buf[i]);
+            continue;
+        }
+        std::string line;
+        line.swap(m_inputLine);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        m_onLine(line, NowMs());
+    }
+}
+
 uint64_t PtyServer::NowMs() const {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
@@ -99,14 +140,19 @@ int PtyServer::Serve(std::string* error) {
         uint64_t wait = kHousekeepingMs;
         if (next != UINT64_MAX) wait = std::min(wait, next > now ? next - now : 1);
 
-        pollfd fds[2] = {{m_hMaster, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        const int r = poll(fds, 2, static_cast<int>(wait));
+        const bool input = InputReadable();
+        pollfd fds[3] = {{m_hMaster, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}, {input ? m_hInput : -1, POLLIN, 0}};
+        const int r = poll(fds, 3, static_cast<int>(wait));
         if (r < 0) {
             if (errno == EINTR) continue;
             if (error) *error = Errno("poll failed");
             return -1;
         }
         if (fds[1].revents != 0) break;
+        if (input && fds[2].revents != 0) {
+            ReadInput();
+            continue;  // a command may have something due at once
+        }
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(m_hMaster, buf, sizeof buf);
             if (n > 0) {

@@ -83,7 +83,7 @@ void SimCdUnit::Status(uint64_t at) {
          {w >> 8, w & 0xFF, 0, SlotNumberFor(m_nCurrent), Ready() ? m_nTrack : 0, mask, 0}, at);
 }
 
-bool SimCdUnit::StoreTitle(bool disc, int n, int, const std::string& text) {
+bool SimCdUnit::StoreTitle(bool disc, int n, int, const std::string& text, uint64_t) {
     if (text.size() > kMaxTitle) return false;
     if (disc) {
         if (!LoadedDisc(n)) return false;

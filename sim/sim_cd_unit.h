@@ -46,6 +46,16 @@
 // change, the tray and power-off. At the end of the last track the unit stops with 2:02 and
 // 4:20 (stopped, track 0).
 //
+// One-track play, the source side of a dubbing. The program positions the unit with a cue
+// (0x0743: paused at the track, 2:03 unless it was paused already, and 4:50 [slot, track] in any
+// case), sends 0x0281 and then the pause key, which plays on from there (2:01). 0x0281 changes
+// nothing at once; it makes the play in progress, or the next one, end with the end of the
+// current track: the unit stops there as at the end of the disc (2:02, then 4:20 stopped at
+// track 0; play-time reports off), so the program hears a stopped source and never a track
+// change. Anything that stops the transport (stop key, disc change, tray, power-off, the end)
+// ends the mode. The MD deck listens to the unit: while it records, every track the unit moves
+// on to while playing is a track mark on the MD (sim/sim_md_deck.h).
+//
 // Power. Switched off, by its own power key (KestrelSystem::CdPower; it says 1:03 by itself)
 // or by 0x0103 (answered 1:03), the unit stops, forgets a change under way, closes the tray and
 // is then deaf to everything but the power-on probe 0x0102: no answer, no refusal, nothing by
@@ -100,7 +110,7 @@ private:
     int TrackSeconds(int track) const override;
     int UnitFor(int slot) const override { return slot > 200 ? kUpperUnit : kUnit; }
     int SlotNumberFor(int slot) const override { return slot > 200 ? slot - 200 : slot; }
-    bool StoreTitle(bool disc, int n, int kind, const std::string& text) override;
+    bool StoreTitle(bool disc, int n, int kind, const std::string& text, uint64_t at) override;
     void PlaySlot(int unit, int slot, int track, bool play, uint64_t at) override;
     void OnEndOfDisc(uint64_t t) override { Status(t); }
 

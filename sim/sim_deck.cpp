@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr uint16_t kPowerOn = 0x0102;
-constexpr uint16_t kPowerOff = 0x0103;
 constexpr uint16_t kTitleAccepted = 0x0487;
 constexpr int kSearchStepSeconds = 10;  // a held search key covers ten seconds a second
 constexpr size_t kChunkData = 17;
 constexpr size_t kFirstChunkText = 14;
 constexpr size_t kNextChunkText = 16;
+constexpr int kMaxSpeed = 100;
+constexpr int kReportsPerSecond = 10;  // at most this many play-time reports a second of line time
 
 // The text of a chunk: its bytes from `from` on, up to the first zero or `max` bytes.
 std::string ChunkText(const std::vector<int>& d, size_t from, size_t max) {
@@ -49,6 +49,27 @@ void SimDeck::OnEvent(uint64_t t) {
     }
 }
 
+void SimDeck::SetSpeed(int speed) {
+    speed = std::clamp(speed, 1, kMaxSpeed);
+    m_secondTicks = kTicksPerSecond / static_cast<uint64_t>(speed);
+    m_nReportEvery = (speed + kReportsPerSecond - 1) / kReportsPerSecond;
+}
+
+void SimDeck::PanelKey(uint16_t key, uint64_t at) {
+    Schedule(at, [this, key](uint64_t t) {
+        m_bPanel = true;
+        OnRequest(UnitFor(CurrentSlot()), key, {}, t);
+        m_bPanel = false;
+    });
+}
+
+void SimDeck::ReportTime(int seconds, uint64_t at) {
+    ++m_nSeconds;
+    if (!m_bReports || m_nSeconds % static_cast<uint64_t>(m_nReportEvery) != 0) return;
+    const int slot = CurrentSlot();
+    Send(UnitFor(slot), 0x0451, {SlotNumberFor(slot), 1, seconds / 60, seconds % 60}, at);
+}
+
 void SimDeck::Schedule(uint64_t at, std::function<void(uint64_t)> action) {
     auto it = std::upper_bound(m_scheduled.begin(), m_scheduled.end(), at,
                                [](uint64_t t, const auto& e) { return t < e.first; });
@@ -62,12 +83,13 @@ void SimDeck::Emit(uint16_t catCode, const std::vector<int>& data, uint64_t at) 
 void SimDeck::ReportTrack(uint64_t at) {
     const int slot = CurrentSlot();
     Send(UnitFor(slot), 0x0450, {SlotNumberFor(slot), m_nTrack}, at);
+    if (m_transport == Transport::Playing && m_trackListener) m_trackListener(at);
 }
 
 void SimDeck::SetTicking(uint64_t at) {
     const bool moving = m_transport == Transport::Playing || m_nSearch != 0;
     if (!moving) m_nextSecond = kNever;
-    else if (m_nextSecond == kNever) m_nextSecond = at + kTicksPerSecond;
+    else if (m_nextSecond == kNever) m_nextSecond = at + m_secondTicks;
 }
 
 void SimDeck::Halt() {
@@ -75,12 +97,13 @@ void SimDeck::Halt() {
     m_nTrack = 0;
     m_nElapsed = 0;
     m_nSearch = 0;
+    m_bOneTrack = false;
     m_nextSecond = kNever;
     if (m_bStopEndsReports) m_bReports = false;
 }
 
 // One second of the transport: the position moves, play-time reports go out, and the end of a
-// track moves on to the next one or, after the last, stops the deck.
+// track moves on to the next one or, after the last (or in a one-track play), stops the deck.
 void SimDeck::Tick(uint64_t t) {
     m_nextSecond = kNever;
     if (!Ready()) {
@@ -110,7 +133,7 @@ void SimDeck::Tick(uint64_t t) {
     } else if (m_transport == Transport::Playing) {
         ++m_nElapsed;
         if (m_nElapsed >= TrackSeconds(m_nTrack)) {
-            if (m_nTrack < count) {
+            if (m_nTrack < count && !m_bOneTrack) {
                 ++m_nTrack;
                 m_nElapsed = 0;
                 ReportTrack(t);
@@ -121,32 +144,9 @@ void SimDeck::Tick(uint64_t t) {
                 return;
             }
         }
-        if (m_bReports) {
-            const int slot = CurrentSlot();
-            Send(UnitFor(slot), 0x0451, {SlotNumberFor(slot), 1, m_nElapsed / 60, m_nElapsed % 60}, t);
-        }
+        ReportTime(m_nElapsed, t);
     }
     SetTicking(t);
-}
-
-bool SimDeck::HandlePower(int unit, uint16_t command, uint64_t at) {
-    if (command == kPowerOn) {
-        m_bPowered = true;
-        Send(unit, 0x0102, {}, at);
-        return true;
-    }
-    if (!m_bPowered) {
-        Refuse(unit, at);
-        return true;
-    }
-    if (command == kPowerOff) {
-        Halt();
-        m_bReports = false;
-        m_bPowered = false;
-        Send(unit, 0x0103, {}, at);
-        return true;
-    }
-    return false;
 }
 
 void SimDeck::PlayTrack(int unit, int track, bool play, uint64_t at) {
@@ -240,6 +240,9 @@ bool SimDeck::HandleTransport(int unit, uint16_t command, const std::vector<int>
         if (data.size() < 2) Refuse(unit, at);
         else PlaySlot(unit, data[0], data[1], command == 0x0742, at);
         return true;
+    case 0x0281:  // one-track play: playing stops at the end of the current track
+        m_bOneTrack = true;
+        return true;
     case 0x0810:  // play-time reports on and off
     case 0x0303:
         m_bReports = true;
@@ -273,7 +276,7 @@ void SimDeck::WriteFirstChunk(int unit, uint16_t nextCommand, bool disc, int n, 
     m_pending = {};
     m_pending.text = ChunkText(data, header, room);
     if (m_pending.text.size() < room) {
-        Send(unit, StoreTitle(disc, n, kind, m_pending.text) ? kTitleAccepted : kRefusedCannot, {}, at);
+        Send(unit, StoreTitle(disc, n, kind, m_pending.text, at) ? kTitleAccepted : kRefusedCannot, {}, at);
         return;
     }
     m_pending.bActive = true;
@@ -298,7 +301,7 @@ void SimDeck::WriteNextChunk(int unit, uint16_t command, const std::vector<int>&
     if (text.size() < kNextChunkText) {
         const PendingTitle done = m_pending;
         m_pending = {};
-        Send(unit, StoreTitle(done.bDisc, done.n, done.kind, done.text) ? kTitleAccepted : kRefusedCannot, {}, at);
+        Send(unit, StoreTitle(done.bDisc, done.n, done.kind, done.text, at) ? kTitleAccepted : kRefusedCannot, {}, at);
         return;
     }
     Send(unit, kTitleAccepted, {}, at);

@@ -1,6 +1,12 @@
-// What the simulated MD deck and CD unit have in common: power, the transport (play, stop,
-// pause, track skips, search, play-time reports) running in simulated time, the title chunks of
-// reads and writes, and the refusals.
+// What the simulated MD deck and CD unit have in common: the transport (play, stop, pause, track
+// skips, search, one-track play, play-time reports) running in simulated time, the title chunks
+// of reads and writes, the refusals, and the keys of the unit's own front panel.
+//
+// Media time. A second of playing (or recording) lasts SetSpeed's fraction of a second of line
+// time: at speed N the transport runs N times faster while the line keeps its 9600 baud and the
+// units their processing time. The mechanics (disc changes, the tray, writing a table of
+// contents) keep their own times. So that the reports never crowd the line, a unit running
+// faster than 10 sends its play-time report every ceil(N / 10)th second only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +34,18 @@ public:
     int ElapsedSeconds() const { return m_nElapsed; }
     bool TimeReports() const { return m_bReports; }
     bool PoweredOn() const { return m_bPowered; }
+    // Playing stops at the end of the current track (0x0281), once.
+    bool OneTrack() const { return m_bOneTrack; }
+
+    // Media time `speed` times faster than line time (1 to 100).
+    void SetSpeed(int speed);
+    // A key of the unit's own front panel (a command code of category 2) pressed at tick `at`:
+    // the unit does what the same command from the link would make it do, and a key it cannot
+    // take now does nothing (a panel has nobody to send a refusal to).
+    void PanelKey(uint16_t key, uint64_t at);
+    // Called when the unit, playing, moves on to another track (a recorder listening to it
+    // marks a new track there).
+    void SetTrackListener(std::function<void(uint64_t)> listener) { m_trackListener = std::move(listener); }
 
 protected:
     explicit SimDeck(ISimBus& bus) : m_bus(bus) {}
@@ -40,15 +58,10 @@ protected:
     // Unit number of frames about `slot`, and the slot number such frames carry.
     virtual int UnitFor(int slot) const = 0;
     virtual int SlotNumberFor(int slot) const { return slot; }
-    // Stores a title whose last chunk has arrived; false refuses it (the last chunk is then
-    // answered with a refusal instead of an acceptance).
-    virtual bool StoreTitle(bool disc, int n, int kind, const std::string& text) = 0;
+    // Stores a title whose last chunk arrived at tick `at`; false refuses it (the last chunk is
+    // then answered with a refusal instead of an acceptance).
+    virtual bool StoreTitle(bool disc, int n, int kind, const std::string& text, uint64_t at) = 0;
 
-    // Power as the MD deck has it: the start-up probe 0x0102 (answered 1:02, and powers the
-    // unit on) and 0x0103 (answered 1:03, powers it off). A unit that is off refuses everything
-    // else. True when the request was dealt with here. (The CD unit has its own: off, it is
-    // deaf.)
-    bool HandlePower(int unit, uint16_t command, uint64_t at);
     // The transport commands; true when `command` was one.
     bool HandleTransport(int unit, uint16_t command, const std::vector<int>& data, uint64_t at);
     // Plays (or cues, play false) a track of the current disc; track 0 is the first.
@@ -56,11 +69,21 @@ protected:
     // A play or cue request naming a slot (as the request carried it); the base plays only
     // the current slot.
     virtual void PlaySlot(int unit, int slot, int track, bool play, uint64_t at);
-    // Stops the transport without a notification (disc changes, ejects, edits). A deck whose
-    // play-time reports end with the transport (m_bStopEndsReports) also switches them off.
+    // Stops the transport without a notification (disc changes, ejects, edits), which also
+    // ends a one-track play. A deck whose play-time reports end with the transport
+    // (m_bStopEndsReports) also switches them off.
     void Halt();
-    // The transport ran past the end of the last track and has reported its stop (2:02).
+    // The transport ran past the end of the last track, or of the track of a one-track play, and
+    // has reported its stop (2:02).
     virtual void OnEndOfDisc(uint64_t) {}
+    // A play-time report (4:51) of `seconds` into the current track, when the reports are on and
+    // one is due at this speed.
+    void ReportTime(int seconds, uint64_t at);
+    // Ticks of line time in a second of media time.
+    uint64_t SecondTicks() const { return m_secondTicks; }
+    // Forgets a title write begun and not finished (power-off).
+    void ForgetTitle() { m_pending = {}; }
+    void SetReports(bool on) { m_bReports = on; }
 
     // Title reads: a first chunk [n, kind, 0, 14 bytes] and further chunks [i, 16 bytes], 17
     // data bytes each, zero-padded; a title that fills its last chunk is followed by an empty
@@ -75,8 +98,12 @@ protected:
     void WriteNextChunk(int unit, uint16_t command, const std::vector<int>& data, uint64_t at);
 
     void Send(int unit, uint16_t catCode, const std::vector<int>& data, uint64_t at) { m_bus.Send(unit, catCode, data, at); }
-    void Refuse(int unit, uint64_t at) { Send(unit, kRefusedCannot, {}, at); }
-    void Unknown(int unit, uint64_t at) { Send(unit, kRefusedUnknown, {}, at); }
+    void Refuse(int unit, uint64_t at) {
+        if (!m_bPanel) Send(unit, kRefusedCannot, {}, at);
+    }
+    void Unknown(int unit, uint64_t at) {
+        if (!m_bPanel) Send(unit, kRefusedUnknown, {}, at);
+    }
     // Something the deck does by itself at tick `at`.
     void Schedule(uint64_t at, std::function<void(uint64_t)> action);
     // The transport's notification about the current track (4:50).
@@ -91,6 +118,7 @@ protected:
     int m_nElapsed = 0;
     bool m_bPowered = true;
     bool m_bStopEndsReports = false;  // a stop switches the play-time reports off
+    bool m_bPanel = false;            // the request being handled is a key of the front panel
 
 private:
     void Tick(uint64_t t);
@@ -99,7 +127,12 @@ private:
 
     int m_nSearch = 0;  // +1 searching forward, -1 back, while the key is held
     bool m_bReports = false;
+    bool m_bOneTrack = false;
     uint64_t m_nextSecond = kNever;
+    uint64_t m_secondTicks = kTicksPerSecond;
+    int m_nReportEvery = 1;   // a play-time report every this many seconds
+    uint64_t m_nSeconds = 0;  // seconds of media time the unit has run, for the report pace
+    std::function<void(uint64_t)> m_trackListener;
     std::vector<std::pair<uint64_t, std::function<void(uint64_t)>>> m_scheduled;  // by time
 
     struct PendingTitle {

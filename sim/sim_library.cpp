@@ -264,12 +264,18 @@ private:
     }
 
     bool Md(const json& v, const std::string& path, SimLibrary& lib) {
-        if (!Object(v, path) || !Keys(v, path, {"disc", "comment"})) return false;
+        if (!Object(v, path) || !Keys(v, path, {"disc", "input", "comment"})) return false;
+        if (v.contains("input")) {
+            std::string name;
+            if (!String(v["input"], path + ".input", name)) return false;
+            lib.nMdInput = MdInputFromName(name);
+            if (lib.nMdInput == 0) return Fail(path + ".input", "expected analog, optical1, optical2 or coaxial");
+        }
         if (!v.contains("disc") || v["disc"].is_null()) return true;
         const json& d = v["disc"];
         const std::string p = path + ".disc";
         if (!Object(d, p)) return false;
-        if (!Keys(d, p, {"title", "kana", "capacity", "write_protected", "kanji_text_capacity",
+        if (!Keys(d, p, {"title", "kana", "capacity", "write_protected", "recordable", "kanji_text_capacity",
                          "kana_text_capacity", "tracks", "comment"}))
             return false;
         SimMdDisc disc;
@@ -277,6 +283,7 @@ private:
         if (d.contains("kana") && !KanaTitle(d["kana"], p + ".kana", disc.strKana)) return false;
         if (d.contains("capacity") && !Time(d["capacity"], p + ".capacity", kMaxMdMinutes, disc.nCapacitySeconds)) return false;
         if (d.contains("write_protected") && !Bool(d["write_protected"], p + ".write_protected", disc.bWriteProtected)) return false;
+        if (d.contains("recordable") && !Bool(d["recordable"], p + ".recordable", disc.bRecordable)) return false;
         if (d.contains("kanji_text_capacity") &&
             !Int(d["kanji_text_capacity"], p + ".kanji_text_capacity", 0, 0xFFFF, disc.nKanjiTextCapacity))
             return false;
@@ -374,6 +381,14 @@ void Position(const std::string& text, size_t byte, size_t& line, size_t& column
 }
 
 }  // namespace
+
+int MdInputFromName(const std::string& name) {
+    if (name == "analog") return kMdInputAnalog;
+    if (name == "optical1") return kMdInputOptical1;
+    if (name == "optical2") return kMdInputOptical2;
+    if (name == "coaxial") return kMdInputCoaxial;
+    return 0;
+}
 
 bool ParseSimLibrary(const std::string& text, const std::string& fileName, SimLibrary& out, std::string* error) {
     json root;

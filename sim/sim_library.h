@@ -25,7 +25,8 @@ struct SimMdDisc {
     std::string strKana;   // kana disc title
     std::vector<SimTrack> tracks;
     int nCapacitySeconds = 74 * 60;  // recordable time of the blank disc
-    bool bWriteProtected = false;
+    bool bWriteProtected = false;    // the disc's record-protect tab is set
+    bool bRecordable = true;         // false for a premastered (playback-only) disc
     int nKanjiTextCapacity = 1792;  // bytes of deck codes the kanji text memory holds
     int nKanaTextCapacity = 1792;   // units the kana text memory holds (EncodedLength)
 
@@ -40,12 +41,23 @@ struct SimCdDisc {
     bool operator==(const SimCdDisc&) const = default;
 };
 
+// The MD deck's input selector, as the second state byte of its status carries it.
+constexpr int kMdInputAnalog = 0x01;
+constexpr int kMdInputOptical1 = 0x03;
+constexpr int kMdInputOptical2 = 0x04;
+constexpr int kMdInputCoaxial = 0x05;
+// The input's code from its library and command name ("analog", "optical1", "optical2",
+// "coaxial"); 0 for any other name.
+int MdInputFromName(const std::string& name);
+
 // Slot counts a CD unit can have.
 constexpr int kCdUnitSlotCounts[] = {1, 5, 50, 51, 200, 300};
 
 struct SimLibrary {
     bool bHasMd = false;               // an MD deck is on the bus (as unit 5)
     std::optional<SimMdDisc> mdDisc;   // the disc in it, none when the deck is empty
+    int nMdInput = 0;                  // the deck's input selector; 0: optical 1 when a CD unit
+                                       // is on the bus (its digital output), analog otherwise
     int nCdSlots = 0;                  // 0: no CD unit; otherwise one of kCdUnitSlotCounts
     int nCdCurrent = 1;                // the slot in the drive at power-on
     std::vector<SimCdDisc> cdDiscs;    // by ascending slot

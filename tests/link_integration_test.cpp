@@ -18,8 +18,8 @@ TEST_F(LinkWithSimulator, OpensTheLinkAndReadsBothUnitsStatus) {
     EXPECT_EQ(md.wSlots, 1);
     EXPECT_EQ(md.wDisc, 1);
     EXPECT_EQ(md.wTrack, 0);
-    EXPECT_EQ(md.wState, 0x0080);
-    EXPECT_EQ(md.wState2, 0);
+    EXPECT_EQ(md.wState, 0x00A0);   // TOC valid, the disc accepts recording
+    EXPECT_EQ(md.wState2, 0x0300);  // input: optical digital 1, from the CD unit
     EXPECT_EQ(md.wCaps, 4);
     EXPECT_EQ(Link().bNewTextMode, 1);
     ASSERT_EQ(RequestUnitStatus(1, kAddrCd1, &cd), 0);

@@ -365,6 +365,33 @@ TEST(SimCdChanger, LastTrackEndsWithStopStatusAndNoMoreReports) {
     EXPECT_EQ(Count4_51(probe.Wait(3000)), 0);
 }
 
+TEST(SimCdChanger, OneTrackPlayFromACueStopsAtTheEndOfThatTrackAtEverySpeed) {
+    for (int speed : {1, 10, 20}) {
+        SimLibrary lib = Changer(5, 4);
+        lib.cdDiscs[2] = Disc(4, {2, 40, 3});
+        KestrelSystem sys(lib);
+        sys.SetSpeed(speed);
+        LineProbe probe(sys);
+        probe.Ask(kAddrCd1, 0x0810, {}, 0);
+        // Positioned at track 2, paused; 0x0281 changes nothing yet; the pause key plays on.
+        EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0743, {4, 2}, 100)), (std::vector<Seen>{{1, 0x0203, {}}, {1, 0x0450, {4, 2}}}));
+        EXPECT_TRUE(probe.Ask(kAddrCd1, 0x0281, {}, 100).empty());
+        EXPECT_TRUE(sys.Cd()->OneTrack());
+        EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0203, {}, 100)), (std::vector<Seen>{{1, 0x0201, {}}}));
+        // 40 s of play: the reports (fewer above speed 10, so as not to fill the line), then the
+        // stop at the end of the track instead of track 3.
+        const auto frames = probe.Wait(40 * 1000 / uint64_t(speed));
+        const int every = speed > 10 ? 2 : 1;
+        EXPECT_EQ(Count4_51(frames), 39 / every) << speed;
+        EXPECT_EQ(Without4_51(frames), (std::vector<Seen>{{1, 0x0202, {}}, {1, 0x0420, Status(0x0080, 4, 0, kMask)}}))
+            << speed;
+        EXPECT_FALSE(sys.Cd()->OneTrack());
+        // The mode ends with the play: the next play runs on through the disc.
+        probe.Ask(kAddrCd1, 0x0742, {4, 1}, 100);
+        EXPECT_EQ(Without4_51(probe.Wait(3000 / uint64_t(speed))), (std::vector<Seen>{{1, 0x0450, {4, 2}}})) << speed;
+    }
+}
+
 namespace {
 
 // The program's link on the same system: what its receiver, dispatch and status table make of

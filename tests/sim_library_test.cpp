@@ -71,8 +71,10 @@ TEST(SimLibrary, DemoHoldsTitledMdAndFiveDiscChangerWithSomeCdText) {
 
 TEST(SimLibrary, ReadsEveryFieldAndNumbersSlotsOnFromThePreviousDisc) {
     const std::string json = R"({
-      "md": { "disc": { "title": "A", "kana": "ｱ", "capacity": "80:00", "write_protected": true,
-                        "kanji_text_capacity": 100, "kana_text_capacity": 50, "tracks": [] } },
+      "md": { "input": "optical1",
+              "disc": { "title": "A", "kana": "ｱ", "capacity": "80:00", "write_protected": true,
+                        "recordable": false, "kanji_text_capacity": 100, "kana_text_capacity": 50,
+                        "tracks": [] } },
       "cd": { "slots": 300, "current": 250, "discs": [
         { "tracks": [ { "time": "0:04" } ] },
         { "slot": 249, "tracks": [ { "time": "99:59", "title": "long" } ] },
@@ -83,6 +85,8 @@ TEST(SimLibrary, ReadsEveryFieldAndNumbersSlotsOnFromThePreviousDisc) {
     ASSERT_TRUE(lib.mdDisc.has_value());
     EXPECT_EQ(lib.mdDisc->nCapacitySeconds, 80 * 60);
     EXPECT_TRUE(lib.mdDisc->bWriteProtected);
+    EXPECT_FALSE(lib.mdDisc->bRecordable);
+    EXPECT_EQ(lib.nMdInput, kMdInputOptical1);
     EXPECT_EQ(lib.mdDisc->nKanjiTextCapacity, 100);
     EXPECT_EQ(lib.mdDisc->nKanaTextCapacity, 50);
     EXPECT_EQ(lib.nCdSlots, 300);
@@ -100,6 +104,7 @@ TEST(SimLibrary, ReadsEveryFieldAndNumbersSlotsOnFromThePreviousDisc) {
     ASSERT_TRUE(ParseSimLibrary(R"({"md": {}})", "x.json", none, &error));
     EXPECT_TRUE(none.bHasMd);
     EXPECT_FALSE(none.mdDisc.has_value());
+    EXPECT_EQ(none.nMdInput, 0);  // the deck's own choice: optical 1 with a CD unit, else analog
 }
 
 TEST(SimLibrary, MalformedFilesAreRefusedWithFilePlaceAndReason) {
@@ -151,6 +156,8 @@ TEST(SimLibrary, MalformedFilesAreRefusedWithFilePlaceAndReason) {
          "lib.json: md.disc: the kanji titles take 12 bytes of the disc's text memory, which holds 10 (kanji_text_capacity)"},
         {R"({"md": {"disc": {"write_protected": "yes"}}})",
          "lib.json: md.disc.write_protected: expected true or false, found a string"},
+        {R"({"md": {"disc": {"recordable": 0}}})", "lib.json: md.disc.recordable: expected true or false, found a whole number"},
+        {R"({"md": {"input": "line"}})", "lib.json: md.input: expected analog, optical1, optical2 or coaxial"},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseError(c.json), c.message) << c.json;
 }

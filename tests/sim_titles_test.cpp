@@ -66,14 +66,26 @@ std::vector<Chunk> WriteChunks(bool extended, uint16_t first, uint16_t next, int
 }
 
 // Writes a title chunk by chunk, each after the acceptance of the one before; returns the
-// category:code answered to each chunk.
+// category:code answered to each chunk. The MD's new disc information that follows a stored
+// title (sim_md_editing_test) is waited for and left out.
 std::vector<uint16_t> Write(LineProbe& probe, uint16_t address, const std::vector<Chunk>& chunks) {
     std::vector<uint16_t> answers;
+    auto keep = [&answers](const std::vector<LinkFrame>& frames) {
+        for (const LinkFrame& f : frames)
+            if (f.CatCode() != 0x0460) answers.push_back(f.CatCode());
+    };
     for (const Chunk& c : chunks) {
         EXPECT_TRUE(probe.Send(address, c.command, c.data));
-        for (const LinkFrame& f : probe.Wait(200)) answers.push_back(f.CatCode());
+        keep(probe.Wait(200));
     }
+    keep(probe.Wait(600));
     return answers;
+}
+
+uint16_t Room(LineProbe& probe, int kanji, int track) {
+    const auto f = probe.Ask(kAddrMd1, 0x0455, {uint8_t(kanji), uint8_t(track)});
+    EXPECT_EQ(f.size(), 1u);
+    return f.size() == 1 ? uint16_t(f[0].Data()[2] * 256 + f[0].Data()[3]) : 0xFFFF;
 }
 
 // Reads a title the way the program's title reader assembles it: the first chunk's text from
@@ -165,27 +177,57 @@ TEST(SimTitles, CdUnitStoresTitlesOfTheOldProtocolAndReadsThemBack) {
     EXPECT_EQ(flags[0].Data()[0], 0x20);
 }
 
-TEST(SimTitles, DeckRefusesATitleItsTextMemoryCannotHold) {
-    SimLibrary lib = Library();
-    lib.mdDisc->nKanjiTextCapacity = 40;
-    lib.mdDisc->tracks[0].strTitle = Text(10);
-    KestrelSystem sys(std::move(lib));
-    LineProbe probe(sys);
-
-    // Room for track 2's kanji title: 40 less the 10 bytes of track 1.
-    const auto room = probe.Ask(kAddrMd1, 0x0455, {1, 2});
-    ASSERT_EQ(room.size(), 1u);
-    EXPECT_EQ(room[0].Data()[2] * 256 + room[0].Data()[3], 30);
-
-    // 31 bytes: every chunk but the last is taken, the last refused, nothing stored.
-    const auto tooLong = WriteChunks(true, 0x0476, 0x0477, 2, 2, Text(31));
-    EXPECT_EQ(Write(probe, kAddrMd1, tooLong), (std::vector<uint16_t>{0x0487, 0x0487, 0x0503}));
-    EXPECT_TRUE(sys.Md()->Disc()->tracks[1].strTitle.empty());
-    // Exactly the room fits; rewriting track 1 may use the room of its own old title.
-    EXPECT_EQ(Write(probe, kAddrMd1, WriteChunks(true, 0x0476, 0x0477, 2, 2, Text(30))).back(), 0x0487);
-    EXPECT_EQ(Write(probe, kAddrMd1, WriteChunks(true, 0x0476, 0x0477, 1, 2, Text(10))).back(), 0x0487);
-    EXPECT_EQ(Write(probe, kAddrMd1, WriteChunks(true, 0x0476, 0x0477, 1, 2, Text(11))).back(), 0x0503);
+TEST(SimTitles, EachTitleKindHasItsOwnTextMemoryThatFillsUpAndRefusesWhatDoesNotFit) {
+    struct Case {
+        const char* what;
+        int kindByte;        // of the title write
+        int kanji;           // of the capacity request
+        std::string first;   // track 1's title at the start
+        uint16_t room;       // what is left for any other title
+        std::string longer;  // one unit more than track 1 may take once the rest is full
+    };
+    const Case cases[] = {
+        {"kanji: bytes", 2, 1, Text(10), 30, Text(11)},
+        // Half-width katakana take two units and one for each change of kind: 4 * 2 + 1.
+        {"kana: units", 0, 0, "\xB1\xB2\xB3\xB4", 31, "\xB1\xB2\xB3\xB4\xB5"},
+    };
+    for (const Case& c : cases) {
+        SimLibrary lib = Library();
+        lib.mdDisc->nKanjiTextCapacity = lib.mdDisc->nKanaTextCapacity = 40;
+        (c.kanji ? lib.mdDisc->tracks[0].strTitle : lib.mdDisc->tracks[0].strKana) = c.first;
+        KestrelSystem sys(std::move(lib));
+        LineProbe probe(sys);
+        auto write = [&](int track, const std::string& text) {
+            return Write(probe, kAddrMd1, WriteChunks(true, 0x0476, 0x0477, track, c.kindByte, text));
+        };
+        auto title = [&](int track) {
+            const SimTrack& t = sys.Md()->Disc()->tracks[size_t(track - 1)];
+            return c.kanji ? t.strTitle : t.strKana;
+        };
+        // What a title may take: the memory less every other title of its kind.
+        EXPECT_EQ(Room(probe, c.kanji, 2), c.room) << c.what;
+        EXPECT_EQ(Room(probe, c.kanji, 0), c.room) << c.what;  // the disc title
+        // One more: every chunk but the last is taken, the last refused, nothing stored.
+        const auto tooLong = write(2, Text(c.room + 1));
+        ASSERT_EQ(tooLong.size(), 3u) << c.what;
+        EXPECT_EQ(tooLong, (std::vector<uint16_t>{0x0487, 0x0487, 0x0503})) << c.what;
+        EXPECT_TRUE(title(2).empty()) << c.what;
+        // Exactly the room fits, and the memory is full for the others.
+        EXPECT_EQ(write(2, Text(c.room)).back(), 0x0487) << c.what;
+        EXPECT_EQ(title(2), Text(c.room)) << c.what;
+        EXPECT_EQ(Room(probe, c.kanji, 3), 0) << c.what;
+        EXPECT_EQ(write(3, "x").back(), 0x0503) << c.what;
+        // A title may always be rewritten in the room of its own text, not in more.
+        EXPECT_EQ(Room(probe, c.kanji, 1), 40 - c.room) << c.what;
+        EXPECT_EQ(write(1, c.first).back(), 0x0487) << c.what;
+        EXPECT_EQ(write(1, c.longer).back(), 0x0503) << c.what;
+        EXPECT_EQ(title(1), c.first) << c.what;
+        // The other kind's memory is untouched.
+        EXPECT_EQ(Room(probe, 1 - c.kanji, 3), 40) << c.what;
+    }
     // A title for a track the disc does not have is refused too.
+    KestrelSystem sys(Library());
+    LineProbe probe(sys);
     EXPECT_EQ(Write(probe, kAddrMd1, WriteChunks(true, 0x0476, 0x0477, 9, 0, "x")).back(), 0x0503);
 }
 

@@ -62,14 +62,14 @@ TEST(SimTransport, PlayReportsTheTimeEverySecondAndRunsToTheEndOfTheDisc) {
     EXPECT_TRUE(probe.Ask(kAddrMd1, 0x0810, {}, 0).empty());
     const uint64_t t0 = probe.Now();
     EXPECT_EQ(Of(probe.Ask(kAddrMd1, 0x0201, {}, 100)), (std::vector<Seen>{{5, 0x0201, {}}, {5, 0x0450, {1, 1}}}));
-    EXPECT_EQ(MdState(probe), 0x0180);
+    EXPECT_EQ(MdState(probe), 0x01A0);
     const auto second = [&](uint64_t s) { return Of(probe.Wait(t0 + s * 1000 + 50 - probe.Now())); };
     EXPECT_EQ(second(1), (std::vector<Seen>{{5, 0x0451, {1, 1, 0, 1}}}));
     EXPECT_EQ(second(2), (std::vector<Seen>{{5, 0x0451, {1, 1, 0, 2}}}));
     EXPECT_EQ(second(3), (std::vector<Seen>{{5, 0x0450, {1, 2}}, {5, 0x0451, {1, 1, 0, 0}}}));
     EXPECT_EQ(second(4), (std::vector<Seen>{{5, 0x0451, {1, 1, 0, 1}}}));
     EXPECT_EQ(second(5), (std::vector<Seen>{{5, 0x0202, {}}}));  // past the last track
-    EXPECT_EQ(MdState(probe), 0x0080);
+    EXPECT_EQ(MdState(probe), 0x00A0);
     EXPECT_TRUE(probe.Wait(5000).empty());
     EXPECT_EQ(sys.NextTransmitMs(), UINT64_MAX);  // nothing due: a waiting program sleeps
 }
@@ -84,18 +84,18 @@ TEST(SimTransport, KeysAreAnsweredWithTheirNotifications) {
         int state;
     };
     const std::vector<Step> steps = {
-        {0x0203, {}, {{5, 0x0203, {}}, {5, 0x0450, {1, 1}}}, 0x0280},  // pause from stop: cue track 1
-        {0x0216, {}, {{5, 0x0450, {1, 2}}}, 0x0280},
-        {0x0203, {}, {{5, 0x0201, {}}}, 0x0180},  // pause again: plays on
-        {0x0203, {}, {{5, 0x0203, {}}}, 0x0280},
-        {0x0215, {}, {{5, 0x0450, {1, 1}}}, 0x0280},
-        {0x0201, {}, {{5, 0x0201, {}}}, 0x0180},
-        {0x0742, {1, 3}, {{5, 0x0450, {1, 3}}}, 0x0180},  // already playing: the track changes
-        {0x0743, {1, 2}, {{5, 0x0203, {}}, {5, 0x0450, {1, 2}}}, 0x0280},
-        {0x0742, {1, 4}, {{5, 0x0503, {}}}, 0x0280},  // no track 4
-        {0x0202, {}, {{5, 0x0202, {}}}, 0x0080},
-        {0x0202, {}, {{5, 0x0202, {}}}, 0x0080},  // stop is always reported
-        {0x0213, {}, {{5, 0x0503, {}}}, 0x0080},  // no search from stop
+        {0x0203, {}, {{5, 0x0203, {}}, {5, 0x0450, {1, 1}}}, 0x02A0},  // pause from stop: cue track 1
+        {0x0216, {}, {{5, 0x0450, {1, 2}}}, 0x02A0},
+        {0x0203, {}, {{5, 0x0201, {}}}, 0x01A0},  // pause again: plays on
+        {0x0203, {}, {{5, 0x0203, {}}}, 0x02A0},
+        {0x0215, {}, {{5, 0x0450, {1, 1}}}, 0x02A0},
+        {0x0201, {}, {{5, 0x0201, {}}}, 0x01A0},
+        {0x0742, {1, 3}, {{5, 0x0450, {1, 3}}}, 0x01A0},  // already playing: the track changes
+        {0x0743, {1, 2}, {{5, 0x0203, {}}, {5, 0x0450, {1, 2}}}, 0x02A0},
+        {0x0742, {1, 4}, {{5, 0x0503, {}}}, 0x02A0},  // no track 4
+        {0x0202, {}, {{5, 0x0202, {}}}, 0x00A0},
+        {0x0202, {}, {{5, 0x0202, {}}}, 0x00A0},  // stop is always reported
+        {0x0213, {}, {{5, 0x0503, {}}}, 0x00A0},  // no search from stop
     };
     for (const Step& s : steps) {
         EXPECT_EQ(Of(probe.Ask(kAddrMd1, s.command, s.data, 100)), s.seen) << std::hex << s.command;
@@ -114,7 +114,7 @@ TEST(SimTransport, HeldSearchKeyMovesTenSecondsASecondUntilReleased) {
     EXPECT_TRUE(probe.Ask(kAddrMd1, 0x0201, {}, 3000).empty());
     EXPECT_EQ(sys.Md()->CurrentTrack(), 2);
     EXPECT_EQ(sys.Md()->ElapsedSeconds(), 0);
-    EXPECT_EQ(MdState(probe), 0x0280);
+    EXPECT_EQ(MdState(probe), 0x02A0);
 }
 
 TEST(SimTransport, ChangerLoadsAnotherSlotBeforePlayingIt) {
@@ -154,7 +154,7 @@ TEST(SimTransport, TrayTakesTheDiscOutAndPutsItBack) {
     EXPECT_EQ(Of(probe.Ask(kAddrMd1, 0x0240)), (std::vector<Seen>{{5, 0x0481, {}}}));
     EXPECT_EQ(Of(probe.Ask(kAddrMd1, 0x0240)), (std::vector<Seen>{{5, 0x0503, {}}}));  // still loading
     EXPECT_EQ(Of(probe.Wait(2000)), (std::vector<Seen>{{5, 0x0482, {}}}));
-    EXPECT_EQ(MdState(probe), 0x0080);
+    EXPECT_EQ(MdState(probe), 0x00A0);
     EXPECT_EQ(sys.Md()->Disc(), DemoLibrary().mdDisc);
 
     // The CD unit: open, then closed and read again.

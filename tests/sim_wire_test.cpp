@@ -116,8 +116,8 @@ TEST(SimWire, DemoMdDeckReportsTheStatusWordsOfAFreshStart) {
     const auto status = probe.Ask(kAddrMd1, 0x0420);
     ASSERT_EQ(status.size(), 1u);
     const uint8_t* d = status[0].Data();
-    EXPECT_EQ(d[0] * 256 + d[1], 0x0080);  // stopped, table of contents valid
-    EXPECT_EQ(d[2] * 256, 0);              // second state
+    EXPECT_EQ(d[0] * 256 + d[1], 0x00A0);  // stopped, table of contents valid, disc recordable
+    EXPECT_EQ(d[2] * 256, 0x0300);         // second state: optical 1, the CD unit's digital output
     EXPECT_EQ(d[3], 1);                    // disc
     EXPECT_EQ(d[4], 0);                    // track
     EXPECT_EQ(d[5], 0x01);                 // slot 1 holds a disc
@@ -162,7 +162,7 @@ TEST(SimWire, MdDeckAnswersEveryRequestInItsFamilysBytes) {
     const int kanaRoom = 1792 - EncodedLength("\xB1");  // the default text memory less track 1's kana
     const std::vector<Row> rows = {
         {"capabilities", kAddrMd1, 0x0410, -1, {}, {{5, 0x0410, {1, 0x04}}}},
-        {"status", kAddrMd1, 0x0420, -1, {}, {{5, 0x0420, {0x00, 0x80, 0, 1, 0, 0x01, 0}}}},
+        {"status", kAddrMd1, 0x0420, -1, {}, {{5, 0x0420, {0x00, 0xA0, 0x03, 1, 0, 0x01, 0}}}},
         {"disc flags", kAddrMd1, 0x0421, -1, {}, {{5, 0x0421, {0, 0, 0, 0, 0, 0, 0, 0}}}},
         {"disc info", kAddrMd1, 0x0444, -1, {1}, {{5, 0x0460, {1, 1, 2, uint8_t(total / 60), uint8_t(total % 60), 0}}}},
         {"disc info, no such slot", kAddrMd1, 0x0444, -1, {2}, {{5, 0x0480, kNoData}}},
@@ -177,17 +177,19 @@ TEST(SimWire, MdDeckAnswersEveryRequestInItsFamilysBytes) {
         {"track title, kana", kAddrMd1, 0x044E, -1, {1, 0},
          {{5, 0x045A, {1, 0, 0, 0xB1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
         {"track title, kanji: none", kAddrMd1, 0x044E, -1, {1, 1}, {{5, 0x0486, kNoData}}},
-        {"title write", kAddrMd1, 0x0476, -1, {2, 0, 0, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         {{5, 0x0487, kNoData}}},
-        {"title chunk out of turn", kAddrMd1, 0x0477, -1, {2, 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"title write, a first chunk that is full", kAddrMd1, 0x0476, -1,
+         {2, 0, 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N'}, {{5, 0x0487, kNoData}}},
+        {"title chunk out of turn", kAddrMd1, 0x0477, -1, {3, 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          {{5, 0x0503, kNoData}}},
-        {"record key: recording is not simulated", kAddrMd1, 0x0221, -1, {}, {{5, 0x0503, kNoData}}},
+        {"record key: recording pause", kAddrMd1, 0x0221, -1, {}, {{5, 0x0225, kNoData}}},
+        {"status in recording pause before track 3", kAddrMd1, 0x0420, -1, {}, {{5, 0x0420, {0x05, 0xA0, 0x03, 1, 3, 0x01, 0}}}},
+        {"stop key from recording pause", kAddrMd1, 0x0202, -1, {}, {{5, 0x0202, kNoData}}},
         {"request without a simulated answer", kAddrMd1, 0x0401, -1, {}, {{5, 0x0502, kNoData}}},
         {"play time reports: no answer", kAddrMd1, 0x0303, -1, {}, {}},
         {"play key", kAddrMd1, 0x0201, -1, {}, {{5, 0x0201, kNoData}, {5, 0x0450, {1, 1}}}},
         {"stop key", kAddrMd1, 0x0202, -1, {}, {{5, 0x0202, kNoData}}},
         {"power off", kAddrMd1, 0x0103, -1, {}, {{5, 0x0103, kNoData}}},
-        {"status while off", kAddrMd1, 0x0420, -1, {}, {{5, 0x0503, kNoData}}},
+        {"status while off: not heard", kAddrMd1, 0x0420, -1, {}, {}},
         {"power-on probe", kAddrMd1, 0x0102, -1, {}, {{5, 0x0102, kNoData}}},
     };
     for (const Row& r : rows) ExpectAnswers(Ask(probe, r), r.answers, r.what);

@@ -61,7 +61,7 @@ TEST_F(CliAgainstSimulator, StatusFindsTheDemoSystem) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"link\":\"ok\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("{\"link\":\"ok\",\"md\":{\"address\":4101,\"slots\":1,\"disc\":1,"
-                         "\"track\":0,\"state\":128,\"state2\":0,\"caps\":4},"),
+                         "\"track\":0,\"state\":160,\"state2\":768,\"caps\":4},"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"cd\":{\"address\":4097"), std::string::npos) << r.out;
