@@ -145,7 +145,9 @@ int CMdUnit::ReadDiscTexts() {
     }
     rec.ClearAttrs();
     rec.m_nLast = n + 1;
-    if (Link().nMdConnected != 0 && m_hDb >= 0) {
+    // A blank disc is not filed: every blank disc has the same table of contents, so it could
+    // never be told from another, and each start-up would add one more record.
+    if (Link().nMdConnected != 0 && m_hDb >= 0 && n > 0) {
         const int number = TitleDbAddRecord(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), rec, d);
         m_nRecord = static_cast<int16_t>(number >= 0 ? number : -1);
     }
