@@ -339,7 +339,7 @@ void CMdUnit::FinishDubbing() {
     if (n >= 1) m_records[d].SetAttr(n, static_cast<uint16_t>(m_records[d].GetAttr(n) & ~0x0700));
     ReadFreeTime(d);
     for (int t = 1; t <= LastTrackOf(d); ++t) ReadTrackTimes(t);
-    SaveRecord(true);
+    FileCurrentDisc();
     Hint(0x00080000, 4);
     Hint(0x00080000, 1);
     m_host.ShowTextProcessing(0);

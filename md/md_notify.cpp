@@ -316,6 +316,7 @@ void CMdUnit::EndOfDeckRecording() {
         if (!full) ReadTrackTimes(t);
         rec.ResetTrackChanges(t);
     }
+    FileCurrentDisc();
     s_bStopIssued = 1;
     SendCommand(0x0202);
     m_host.ShowTextProcessing(0);

@@ -263,6 +263,16 @@ void CMdUnit::RereadCurrentDisc() {
     }
 }
 
+void CMdUnit::FileCurrentDisc() {
+    const int d = Slot(m_nDisc);
+    if (m_nRecord >= 0) {
+        SaveRecord(true);  // the table of contents changed: the record goes under its new key
+    } else if (m_hDb >= 0 && LastTrackOf(d) > 0) {
+        const int n = TitleDbAddRecord(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), m_records[d], d);
+        if (n >= 0) m_nRecord = static_cast<int16_t>(n);
+    }
+}
+
 void CMdUnit::ClearCurrentDisc() {
     const int d = Slot(m_nDisc);
     SaveRecord(false);

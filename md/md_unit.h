@@ -90,6 +90,9 @@ public:
     int ReadTrackTimes(int which);
     void RereadCurrentDisc();
     void ClearCurrentDisc();
+    // After a recording: the disc's record in md1.db follows its new table of contents, and a
+    // disc that had none (a blank one) is filed now.
+    void FileCurrentDisc();
     void EnableTimeReports(int on);
     void GetProgress(int& total, int& done, int& mark);
     void SetAddedTracks(int count);

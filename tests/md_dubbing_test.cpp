@@ -3,6 +3,8 @@
 
 #include "md/md_unit.h"
 #include "resources/strings.h"
+#include "sim/sim_md_deck.h"
+#include "units/title_db.h"
 
 namespace {
 
@@ -128,6 +130,167 @@ TEST_F(MdDubbing, ADiscChangeThatNeverEndsIsGivenUpAfterThirtySeconds) {
     EXPECT_FALSE(md().IsDiscChanging());
     EXPECT_TRUE(host.Showed(str::kDiscChangeError));
     EXPECT_TRUE(host.Sent(0x020E0000, 0x0E));
+}
+
+}  // namespace
+
+namespace {
+
+// Short CD tracks, so that a dubbing takes a few minutes of simulated time.
+SimLibrary ShortCdAndBlankMd() {
+    SimLibrary lib = CdLibrary(1, {CdDisc(1, "Shorts", {{20, "First"}, {25, "Second"}, {30, "Third"}, {15, "Fourth"}})});
+    lib.mdDisc = SimMdDisc{};
+    return lib;
+}
+
+class MdDubbingRun : public MdDubbing {
+protected:
+    // Follows the dubbing until the deck is idle again (or the limit passes).
+    void Follow(uint32_t limitMs = 600000) {
+        for (uint32_t waited = 0; waited < limitMs; waited += 1000) {
+            doc->RunLink(messages, 1000);
+            if (md().GetRecState() == 0 && waited > 2000) break;
+        }
+        doc->RunLink(messages, 2000);
+    }
+    std::string Kana(int item) {
+        std::string s;
+        md().Record(0).GetText(1, item, s);
+        return s;
+    }
+};
+
+TEST_F(MdDubbingRun, ThreeCdTracksAreDubbedWithTheirTitles) {
+    Up(ShortCdAndBlankMd());
+    Mark({1, 2, 4});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);  // the deck goes into recording pause
+    EXPECT_EQ(md().Transport(1), 0);
+    Follow();
+    ASSERT_EQ(md().GetRecState(), 0);
+    const SimMdDisc& deck = *sim->Md()->Disc();
+    ASSERT_EQ(deck.tracks.size(), 3u);
+    const std::pair<int, const char*> expect[] = {{20, "First"}, {25, "Second"}, {15, "Fourth"}};
+    for (int t = 1; t <= 3; ++t) {
+        const auto& [secs, title] = expect[t - 1];
+        EXPECT_NEAR(deck.tracks[static_cast<size_t>(t - 1)].nSeconds, secs, 1) << t;
+        EXPECT_EQ(deck.tracks[static_cast<size_t>(t - 1)].strKana, title) << t;
+        EXPECT_EQ(Kana(t + 1), title) << t;
+        EXPECT_EQ(md().Record(0).m_set[1].entry[t + 1].wSynced, 1) << t;
+    }
+    EXPECT_EQ(md().GetTrackCount(0), 3);
+    // What the deck confirmed is in md1.db.
+    CDiscRecord r;
+    r.InitSets(2);
+    ASSERT_GE(md().GetRecordNumber(), 0);
+    ASSERT_EQ(TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), r), 0);
+    std::string s;
+    r.GetText(1, 4, s);
+    EXPECT_EQ(s, "Fourth");
+}
+
+TEST_F(MdDubbingRun, AWholeDiscIsDubbed) {
+    Up(ShortCdAndBlankMd());
+    ASSERT_EQ(md().RegisterDisc(cd(), 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    Follow();
+    ASSERT_EQ(md().GetRecState(), 0);
+    ASSERT_EQ(sim->Md()->Disc()->tracks.size(), 4u);
+    EXPECT_EQ(sim->Md()->Disc()->tracks[2].strKana, "Third");
+    EXPECT_EQ(Kana(0), "Shorts");  // the blank MD took the CD's disc title
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, StoppingTheSourceOnItsOwnPanelEndsOnlyThatTrackOrTheDubbing) {
+    for (bool last : {false, true}) {
+        Up(ShortCdAndBlankMd());
+        Mark({1, 2});
+        ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+        doc->RunLink(messages, 1500);
+        md().Transport(1);
+        // Into the first track (or the second, the last registered one), then the CD's stop key.
+        doc->RunLink(messages, last ? 32000 : 8000);
+        sim->CdKey(0x0202, clock.Now());
+        Follow();
+        EXPECT_EQ(md().GetRecState(), 0) << last;
+        const size_t tracks = sim->Md()->Disc()->tracks.size();
+        EXPECT_EQ(md().GetTrackCount(0), static_cast<int>(tracks)) << last;
+        if (last) {
+            ASSERT_EQ(tracks, 2u);
+            EXPECT_EQ(sim->Md()->Disc()->tracks[0].strKana, "First");
+        } else {
+            // The first track ended early; the dubbing went on with the second.
+            ASSERT_EQ(tracks, 2u);
+            EXPECT_LT(sim->Md()->Disc()->tracks[0].nSeconds, 20);
+            EXPECT_EQ(sim->Md()->Disc()->tracks[1].strKana, "Second");
+        }
+    }
+}
+
+TEST_F(MdDubbingRun, ChangingTheDecksInputEndsTheDubbing) {
+    Up(ShortCdAndBlankMd());
+    Mark({1, 2, 3});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    doc->RunLink(messages, 10000);
+    ASSERT_EQ(md().GetRecState(), 2);
+    sim->MdInput(kMdInputAnalog, clock.Now());
+    Follow();
+    EXPECT_EQ(md().GetRecState(), 0);
+    EXPECT_LE(sim->Md()->Disc()->tracks.size(), 1u);
+    EXPECT_EQ(md().GetTrackCount(0), static_cast<int>(sim->Md()->Disc()->tracks.size()));
+}
+
+TEST_F(MdDubbingRun, ARecordingStartedOnTheDeckGetsProvisionalTracksThatAreConfirmed) {
+    SimLibrary lib = ShortCdAndBlankMd();
+    lib.mdDisc->tracks.push_back(SimTrack{100, "", "Kept"});
+    Up(lib);
+    sim->MdKey(0x0221, clock.Now());  // record: the deck waits in recording pause
+    doc->RunLink(messages, 2000);
+    EXPECT_EQ(md().GetRecState(), -2);
+    EXPECT_EQ(md().GetTrackCount(0), 2);  // one provisional track
+    sim->MdKey(0x0203, clock.Now());  // pause key: recording starts
+    doc->RunLink(messages, 12000);
+    EXPECT_EQ(md().GetRecState(), -1);
+    sim->MdKey(0x0202, clock.Now());
+    doc->RunLink(messages, 5000);
+    EXPECT_EQ(md().GetRecState(), 0);
+    ASSERT_EQ(sim->Md()->Disc()->tracks.size(), 2u);
+    EXPECT_EQ(md().GetTrackCount(0), 2);
+    EXPECT_NEAR(md().GetTrackTime(0, 2), sim->Md()->Disc()->tracks[1].nSeconds, 1);
+    EXPECT_EQ(Kana(2), "Kept");
+
+    // Recording pause, then stop without recording: the provisional track goes again.
+    sim->MdKey(0x0221, clock.Now());
+    doc->RunLink(messages, 2000);
+    EXPECT_EQ(md().GetTrackCount(0), 3);
+    sim->MdKey(0x0202, clock.Now());
+    doc->RunLink(messages, 3000);
+    EXPECT_EQ(md().GetRecState(), 0);
+    EXPECT_EQ(md().GetTrackCount(0), 2);
+}
+
+TEST_F(MdDubbingRun, TheMdSwitchedOffDuringADubbingNeitherCrashesNorHangs) {
+    Up(ShortCdAndBlankMd());
+    Mark({1, 2});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    doc->RunLink(messages, 8000);
+    sim->MdPower(false, clock.Now());
+    const uint64_t before = clock.Now();
+    doc->RunLink(messages, 20000);
+    sim->MdPower(true, clock.Now());
+    doc->RunLink(messages, 20000);
+    EXPECT_LT(clock.Now() - before, 200000u);  // every wait ended
+    md().Transport(2);
+    Follow(120000);
+    EXPECT_LE(md().GetRecState(), 4);
 }
 
 }  // namespace
