@@ -547,6 +547,9 @@ void CMdUnit::OnDubSourceNotify(int code) {
         else if (m_nRecState == 1) CancelRegistration();
         return;
     case 0x0450:
+        // Before the user started the dubbing a track change of the source is the user's own
+        // (a skip key on the source): it must not start the recording.
+        if (!m_bDubStarted && m_nRecState < 2) return;
         if (program && program->Current(CDubProgram::kSource) == kAddrPcDrive && PcSourceState() != 2) {
             if (CPcCdDrive* drive = m_doc.PcDrive()) drive->SelectTrack(program->Current(CDubProgram::kTrack), 0);
             return;

@@ -329,6 +329,9 @@ void CMdUnit::OnDiscChangeTimeout() {
         Box(str::kDiscChangeError, str::kAppName, MbIcon::Exclamation, MbModality::System);
     m_bDiscChanging = 0;
     m_host.Timers().KillTimer(kTimerMdDiscChange);
+    // A registration waiting for this disc can never be carried out now: it goes, or the
+    // views would go on treating the deck as dubbing.
+    s_pending = {};
     Hint(0x000E0000, 0x0E);
 }
 

@@ -3,6 +3,7 @@
 
 #include "md/md_unit.h"
 #include "resources/strings.h"
+#include "platform/fake_audio_cd.h"
 #include "sim/sim_md_deck.h"
 #include "units/title_db.h"
 
@@ -291,6 +292,94 @@ TEST_F(MdDubbingRun, TheMdSwitchedOffDuringADubbingNeitherCrashesNorHangs) {
     md().Transport(2);
     Follow(120000);
     EXPECT_LE(md().GetRecState(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdDubbing, ARegistrationOntoAnUnreadDiscWaitsForItsRead) {
+    Up(CdAndMd(2));
+    md().m_discState[1] = kSlotUnloaded;  // the disc is in, its contents not read yet
+    Mark({1});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    EXPECT_TRUE(md().HasPendingRegistration());
+    EXPECT_EQ(md().GetRecState(), 2);  // the views treat it as dubbing
+    EXPECT_TRUE(md().IsDiscChanging());
+    // The deck reports the disc loaded: it is read, then the tracks are registered.
+    doc->OnUserMessage({0x1005, 0x0482});
+    EXPECT_FALSE(md().HasPendingRegistration());
+    EXPECT_EQ(md().GetRecState(), 1);
+    EXPECT_EQ(md().GetTrackCount(0), 3);
+    EXPECT_EQ(Kana(4), "Harbour Lights");
+}
+
+TEST_F(MdDubbing, ARegistrationWhoseDiscNeverComesIsDroppedWithTheDiscChange) {
+    Up(CdAndMd(2));
+    md().m_discState[1] = kSlotUnloaded;
+    Mark({1});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    host.Clear();
+    doc->RunLink(messages, 31000);
+    EXPECT_TRUE(host.Showed(str::kDiscChangeError));
+    EXPECT_FALSE(md().HasPendingRegistration());
+    EXPECT_EQ(md().GetRecState(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PcDubbing : public MdDubbingRun {
+protected:
+    std::unique_ptr<FakeAudioCd> drive;
+    void UpWithDrive() {
+        doc.reset();
+        drive = std::make_unique<FakeAudioCd>(clock);
+        drive->InsertDisc({20 * kCdFramesPerSecond, 25 * kCdFramesPerSecond, 30 * kCdFramesPerSecond});
+        SimLibrary lib;
+        lib.bHasMd = true;
+        lib.mdDisc = SimMdDisc{};
+        Start(lib);
+        doc = std::make_unique<CDeckDocument>(host, folder, drive.get());
+        Link().plat.units = doc.get();
+        ASSERT_EQ(LinkOpen(1), 0);
+        ASSERT_EQ(doc->PcDrive()->Open(), 0);
+        ASSERT_EQ(doc->PcCd()->Initialise(), 0);
+        ASSERT_EQ(md().Initialise(), 0);
+        doc->RunLink(messages, 1000);
+    }
+};
+
+TEST_F(PcDubbing, ASkipOnTheSourceBeforeTheStartDoesNotStartTheRecording) {
+    UpWithDrive();
+    CPcCdUnit& pc = *doc->PcCd();
+    pc.SetTrackAttr(2, kAttrRegistered, 0);
+    ASSERT_EQ(md().RegisterTracks(pc, 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    pc.Transport(0x16);  // next track on the drive
+    doc->RunLink(messages, 3000);
+    EXPECT_EQ(md().GetRecState(), 1);
+    EXPECT_EQ(sim->Md()->StateWord() & 0x0F00, 0x0500);  // still in recording pause
+}
+
+TEST_F(PcDubbing, TracksOfThePcsDriveAreDubbedWithTheirTitles) {
+    UpWithDrive();
+    CPcCdUnit& pc = *doc->PcCd();
+    pc.SetTrackAttr(1, kAttrRegistered, 0);
+    pc.SetTrackAttr(3, kAttrRegistered, 0);
+    ASSERT_EQ(md().RegisterTracks(pc, 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    Follow();
+    ASSERT_EQ(md().GetRecState(), 0);
+    const SimMdDisc& deck = *sim->Md()->Disc();
+    ASSERT_EQ(deck.tracks.size(), 2u);
+    EXPECT_NEAR(deck.tracks[0].nSeconds, 20, 2);
+    EXPECT_NEAR(deck.tracks[1].nSeconds, 30, 2);
+    EXPECT_EQ(deck.tracks[0].strKana, "track1");
+    EXPECT_EQ(deck.tracks[1].strKana, "track3");
+    EXPECT_FALSE(doc->PcDrive()->IsHold());
 }
 
 }  // namespace
