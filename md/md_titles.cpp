@@ -56,7 +56,15 @@ int CMdUnit::WriteTitle(int set, int item, std::string& title, int disc, int che
     if (r != 0) return r;
     m_lastEdit = {kEditTitle, static_cast<int16_t>(item), 0};
     const int stored = m_records[d].SetText(set, item, 1, title);
-    if (m_hDb >= 0) SaveRecord(false);
+    if (m_hDb >= 0 && m_nRecord < 0 && GetRecState() != 0) {
+        // A title the deck took during a recording onto a disc md1.db does not hold yet (a
+        // blank one): the disc is filed now, so the title outlives whatever happens before
+        // the recording ends (which files it under its new table of contents).
+        const int n = TitleDbAddRecord(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), m_records[d], d);
+        if (n >= 0) m_nRecord = static_cast<int16_t>(n);
+    } else if (m_hDb >= 0) {
+        SaveRecord(false);
+    }
     return stored;
 }
 

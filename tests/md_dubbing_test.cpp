@@ -1,4 +1,5 @@
 // Registering CD tracks for dubbing onto the MD, and the guards around it.
+#include "cut_line.h"
 #include "deck_fixture.h"
 
 #include "md/md_unit.h"
@@ -380,6 +381,43 @@ TEST_F(PcDubbing, TracksOfThePcsDriveAreDubbedWithTheirTitles) {
     EXPECT_EQ(deck.tracks[0].strKana, "track1");
     EXPECT_EQ(deck.tracks[1].strKana, "track3");
     EXPECT_FALSE(doc->PcDrive()->IsHold());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, ACablePulledDuringADubbingLosesNoTitleTheDeckTook) {
+    sim = std::make_unique<KestrelSystem>(ShortCdAndBlankMd());
+    CutLine cut(*sim);
+    Join(cut);
+    doc = std::make_unique<CDeckDocument>(host, folder);
+    Link().plat.units = doc.get();
+    ASSERT_EQ(LinkOpen(1), 0);
+    ASSERT_EQ(cd().Initialise(), 0);
+    ASSERT_EQ(md().Initialise(), 0);
+    Mark({1, 2});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    // Until the first track has started recording and its title is on the disc.
+    for (int i = 0; i < 60 && md().Record(0).m_set[1].entry[2].wSynced == 0; ++i) doc->RunLink(messages, 500);
+    ASSERT_EQ(md().Record(0).m_set[1].entry[2].wSynced, 1);
+    cut.CutAfter(0);  // nothing more reaches either side
+    const uint64_t before = clock.Now();
+    doc->RunLink(messages, 30000);
+    md().Transport(2);
+    doc->RunLink(messages, 10000);
+    EXPECT_LT(clock.Now() - before, 120000u);
+    ASSERT_GE(md().GetRecordNumber(), 0);
+    CDiscRecord r;
+    r.InitSets(2);
+    ASSERT_EQ(TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), r), 0);
+    std::string s;
+    r.GetText(1, 2, s);
+    EXPECT_EQ(s, "First");
+    doc.reset();
+    Start(ShortCdAndBlankMd());  // the link leaves the cut line before it goes
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The MD deck against the simulated deck: the start-up read, titles of both kinds, editing.
+#include "cut_line.h"
 #include "deck_fixture.h"
 
 #include "link/link_errors.h"
@@ -280,23 +281,6 @@ TEST_F(MdDeck, ATitleReadThatLosesAChunkStoresNothingWrong) {
     }
     EXPECT_FALSE(md().IsTextComplete(0) && Kana(2) != std::string(40, 'Q'));
 }
-
-// The simulated system behind a line that is cut once the PC has written `frames` frames.
-class CutLine final : public ILinePeer {
-public:
-    explicit CutLine(KestrelSystem& sys) : m_sys(sys) {}
-    void CutAfter(size_t frames) { m_nFrames = frames; }
-    void Receive(const uint8_t* data, size_t n, uint64_t nowMs) override {
-        m_sys.Receive(data, n, nowMs);
-        if (m_sys.ReceivedFrames().size() >= m_nFrames) m_sys.SetFaults({.bCablePulled = true});
-    }
-    void Transmit(uint64_t nowMs, std::string& out) override { m_sys.Transmit(nowMs, out); }
-    uint64_t NextTransmitMs() const override { return m_sys.NextTransmitMs(); }
-
-private:
-    KestrelSystem& m_sys;
-    size_t m_nFrames = SIZE_MAX;
-};
 
 TEST_F(MdDeck, ACablePulledDuringATitleWriteLeavesNoTitleTheDeckDoesNotHold) {
     sim = std::make_unique<KestrelSystem>(MdLibrary(2));
