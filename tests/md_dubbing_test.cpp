@@ -5,6 +5,7 @@
 #include "md/md_unit.h"
 #include "resources/strings.h"
 #include "platform/fake_audio_cd.h"
+#include "platform/fake_mixer.h"
 #include "sim/sim_md_deck.h"
 #include "units/title_db.h"
 
@@ -362,6 +363,23 @@ TEST_F(PcDubbing, ASkipOnTheSourceBeforeTheStartDoesNotStartTheRecording) {
     doc->RunLink(messages, 3000);
     EXPECT_EQ(md().GetRecState(), 1);
     EXPECT_EQ(sim->Md()->StateWord() & 0x0F00, 0x0500);  // still in recording pause
+}
+
+TEST_F(PcDubbing, TheRecordingPauseShowsTheInputAndWhatTheMixerIsWrongAbout) {
+    UpWithDrive();
+    FakeMixer mixer;
+    mixer.destinations = {{MixerLine{"CD", false, true, true, false, true},
+                           MixerLine{"Wave", false, true, true, false, false}}};
+    doc->SetMixer(&mixer);
+    host.windowOpen[SubWindow::PcCd] = true;
+    md().SetShown(true);
+    doc->PcCd()->SetTrackAttr(1, kAttrRegistered, 0);
+    ASSERT_EQ(md().RegisterTracks(*doc->PcCd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    ASSERT_EQ(host.inputConfirmations.size(), 1u);
+    EXPECT_EQ(host.inputConfirmations[0].first, std::string(str::kInputAnalog) + str::kMixerBoth);
+    EXPECT_EQ(host.inputConfirmations[0].second, 3);
+    EXPECT_TRUE(host.Sent(0x08110000, 0x0B));
 }
 
 TEST_F(PcDubbing, TracksOfThePcsDriveAreDubbedWithTheirTitles) {

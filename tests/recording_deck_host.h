@@ -18,6 +18,7 @@ public:
     ManualTimers timers;              // fired by hand, unless a test hands in timers of its own
     ITimers* pTimers = &timers;       // what Timers() gives the decks
     std::vector<int> textFull;        // title kinds whose text-full window was shown
+    std::vector<std::pair<std::string, int>> inputConfirmations;  // text, mixer result
 
     bool bMessageShowing = false;
     bool bProgressOpen = false;
@@ -77,6 +78,9 @@ public:
     void ResetRegistrationCounters() override { ++nRegistrationResets; }
     void SelectDiscInLists(int disc) override { selectedDiscs.push_back(disc); }
     void ShowTextFullWindow(int kind, const char*) override { textFull.push_back(kind); }
+    void ShowInputConfirmation(const std::string& text, int mixer) override {
+        inputConfirmations.emplace_back(text, mixer);
+    }
 
 private:
     std::deque<int> m_answers;
