@@ -439,3 +439,22 @@ TEST_F(MdDubbingRun, ACablePulledDuringADubbingLosesNoTitleTheDeckTook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, TheProgramsOwnStopOfAPlayingSourceDoesNotEndTheDubbing) {
+    Up(ShortCdAndBlankMd());
+    cd().Play(0, 3);  // the CD plays when the dubbing starts
+    doc->RunLink(messages, 2000);
+    ASSERT_EQ(cd().GetPlayState(), 0x0100);
+    Mark({1, 2});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);  // stops the CD first, then positions it at track 1
+    Follow();
+    ASSERT_EQ(sim->Md()->Disc()->tracks.size(), 2u);
+    EXPECT_EQ(sim->Md()->Disc()->tracks[0].strKana, "First");
+    EXPECT_EQ(sim->Md()->Disc()->tracks[1].strKana, "Second");
+}
+
+}  // namespace
