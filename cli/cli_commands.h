@@ -23,6 +23,18 @@ int CmdMdMove(CliContext& ctx);
 int CmdMdDivide(CliContext& ctx);
 int CmdMdCombine(CliContext& ctx);
 int CmdMdAbErase(CliContext& ctx);
+int CmdMdRecord(CliContext& ctx);
+int CmdMdStop(CliContext& ctx);
+int CmdMdPause(CliContext& ctx);
+int CmdMdPlay(CliContext& ctx);
+int CmdMdEject(CliContext& ctx);
+
+// cmd_dub.cpp
+void DefineDub(CLI::App& app);
+int CmdDub(CliContext& ctx);
+
+// cmd_listen.cpp
+int CmdListen(CliContext& ctx);
 
 // cmd_cd.cpp
 void DefineCdShow(CLI::App& app);

@@ -1,8 +1,11 @@
-// The MD deck's commands: show, title and the track edits. Each opens the link as the program
-// does at start-up, brings the MD deck up with its Initialise over md1.db in the program folder
-// (an unknown disc is read from the deck and filed), does its one thing and prints what the deck
-// holds. An edit is done when the deck reports its new disc information: only then do the record,
-// the track times and md1.db describe the disc the deck holds, so each edit waits for it.
+// The MD deck's commands: show, title, the track edits and the transport keys. Each opens the
+// link as the program does at start-up, brings the MD deck up with its Initialise over md1.db in
+// the program folder (an unknown disc is read from the deck and filed), does its one thing and
+// prints what the deck holds. An edit is done when the deck reports its new disc information:
+// only then do the record, the track times and md1.db describe the disc the deck holds, so each
+// edit waits for it.
+#include "cli/cmd_md.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_commands.h"
-#include "cli/cli_deck_host.h"
-#include "cli/cli_session.h"
 #include "cli/cli_text.h"
 #include "link/link_dispatch.h"
 #include "link/link_state.h"
@@ -28,37 +29,41 @@
 #include "units/deck_document.h"
 #include "views/cp932.h"
 
-namespace {
-
 using json = nlohmann::ordered_json;
 
+namespace {
+
 // How long the deck may take to report its new disc information after an edit (it writes its
-// table of contents first).
+// table of contents first), and after a recording it was stopped in.
 constexpr uint32_t kConfirmWaitMs = 10000;
 // How long the deck may take to go to a track when cued.
 constexpr uint32_t kCueWaitMs = 5000;
+// How long the deck's reports are followed after a key.
+constexpr uint32_t kKeySettleMs = 1000;
 
 constexpr int kKanji = 0;  // text set 0: kanji titles
 constexpr int kKana = 1;   // text set 1: kana titles
 
-std::string Utf8(const std::string& cp932) {
-    std::string utf8;
-    Cp932ToUtf8(cp932, utf8, nullptr);
-    return utf8;
+// Characters of a UTF-8 text.
+size_t Characters(const std::string& utf8) {
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-json TimeJson(int seconds) {
-    return seconds < 0 || seconds == 0xFFFF ? json(nullptr) : json(MinSec(seconds));
+// Track numbers given as words: each 1 to 255.
+bool ParseTracks(const std::vector<std::string>& words, std::vector<int>& out) {
+    return ParseNumbers(words, 1, 255, out);
 }
 
-int Usage(CliContext& ctx, const char* usage) {
-    *ctx.err << "usage: tessaline-cli " << usage << '\n';
-    return 2;
+// The values of a repeatable option (--step S...), in the order given.
+std::vector<int> Steps(CLI::App& app, const char* name) {
+    CLI::Option* o = app.get_option_no_throw(name);
+    if (!o || !o->count()) return {};
+    return o->as<std::vector<int>>();
 }
 
-void Print(const json& j, std::ostream& os) {
-    os << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-}
+std::string TimeText(const json& t) { return t.is_null() ? "--:--" : t.get<std::string>(); }
+
+}  // namespace
 
 // The program's message for a result code of the MD deck or the link, the one place where a
 // code becomes words: the link's error message (ShowLinkError, as the editing dialogs show it)
@@ -98,31 +103,7 @@ int Refused(CliContext& ctx, int code) {
     return 1;
 }
 
-// Characters of a UTF-8 text.
-size_t Characters(const std::string& utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// Track numbers given as words: each 1 to 255.
-bool ParseTracks(const std::vector<std::string>& words, std::vector<int>& out) {
-    out.clear();
-    for (const std::string& w : words) {
-        char* end = nullptr;
-        const long v = std::strtol(w.c_str(), &end, 10);
-        if (w.empty() || *end != '\0' || v < 1 || v > 255) return false;
-        out.push_back(static_cast<int>(v));
-    }
-    return true;
-}
-
-// The values of a repeatable option (--step S...), in the order given.
-std::vector<int> Steps(CLI::App& app, const char* name) {
-    CLI::Option* o = app.get_option_no_throw(name);
-    if (!o || !o->count()) return {};
-    return o->as<std::vector<int>>();
-}
-
-const char* PlayText(const CMdUnit& md) {
+const char* MdPlayText(const CMdUnit& md) {
     if (md.GetState() & kStateNotReady) return "not ready";
     switch (md.GetState() & 0x0F00) {
     case kMdStopped: return "stopped";
@@ -135,16 +116,20 @@ const char* PlayText(const CMdUnit& md) {
     }
 }
 
-// The deck, the current disc with both kinds of titles, and its tracks.
-json ShowJson(CMdUnit& md) {
+json MdStateJson(const CMdUnit& md) {
+    return {{"address", md.m_nAddress & 0xFFFF}, {"slots", md.GetSlotCount()}, {"current", md.GetCurrentDisc()},
+            {"track", md.GetCurrentTrack()},     {"play", MdPlayText(md)},      {"state", md.GetState()}};
+}
+
+json MdShowJson(CMdUnit& md) {
     std::string kanji, kana;
     json disc = {{"slot", md.GetCurrentDisc()}};
     md.GetDiscTitle(kKanji, kanji, 0);
     md.GetDiscTitle(kKana, kana, 0);
-    disc["title"] = Utf8(kanji);
-    disc["kana"] = Utf8(kana);
-    disc["time"] = TimeJson(md.GetTime(0, 0));
-    disc["free"] = TimeJson(md.GetDiscState(0) == kSlotRead ? md.GetFreeTime(0) : -1);
+    disc["title"] = Utf8Text(kanji);
+    disc["kana"] = Utf8Text(kana);
+    disc["time"] = JsonTime(md.GetTime(0, 0));
+    disc["free"] = JsonTime(md.GetDiscState(0) == kSlotRead ? md.GetFreeTime(0) : -1);
     disc["writable"] = md.IsWritable(0);
     disc["record"] = md.GetRecordNumber() >= 0 ? json(md.GetRecordNumber()) : json(nullptr);
     json tracks = json::array();
@@ -153,28 +138,26 @@ json ShowJson(CMdUnit& md) {
         md.GetTrackTitle(kKanji, t, kanji, 0);
         md.GetTrackTitle(kKana, t, kana, 0);
         tracks.push_back({{"track", t},
-                          {"title", Utf8(kanji)},
-                          {"kana", Utf8(kana)},
-                          {"time", TimeJson(md.GetTrackTime(0, t))}});
+                          {"title", Utf8Text(kanji)},
+                          {"kana", Utf8Text(kana)},
+                          {"time", JsonTime(md.GetTrackTime(0, t))}});
     }
     disc["tracks"] = tracks;
-    return {{"address", md.m_nAddress & 0xFFFF},
-            {"slots", md.GetSlotCount()},
-            {"current", md.GetCurrentDisc()},
-            {"track", md.GetCurrentTrack()},
-            {"play", PlayText(md)},
-            {"state", md.GetState()},
-            {"disc", disc}};
+    json j = MdStateJson(md);
+    j["disc"] = disc;
+    return j;
 }
 
-std::string TimeText(const json& t) { return t.is_null() ? "--:--" : t.get<std::string>(); }
-
-void PrintShow(std::ostream& os, CMdUnit& md) {
-    const json j = ShowJson(md);
+void PrintMdState(std::ostream& os, const CMdUnit& md) {
     char line[160];
     std::snprintf(line, sizeof line, "MD deck: address 0x%04X, disc %d, track %d, %s (state 0x%04X)",
-                  md.m_nAddress & 0xFFFF, md.GetCurrentDisc(), md.GetCurrentTrack(), PlayText(md), md.GetState());
+                  md.m_nAddress & 0xFFFF, md.GetCurrentDisc(), md.GetCurrentTrack(), MdPlayText(md), md.GetState());
     os << line << '\n';
+}
+
+void PrintMdShow(std::ostream& os, CMdUnit& md) {
+    const json j = MdShowJson(md);
+    PrintMdState(os, md);
     const json& d = j["disc"];
     os << "Disc " << d["slot"].get<int>() << ": " << QuotedTitle(d["title"].get<std::string>()) << '\n'
        << "  kana " << QuotedTitle(d["kana"].get<std::string>()) << '\n'
@@ -190,121 +173,152 @@ void PrintShow(std::ostream& os, CMdUnit& md) {
     }
 }
 
-// One run of an MD command: the session on the link, the document with the decks and the host
-// they talk to. The document is dropped before the link closes.
-class MdRun {
-public:
-    explicit MdRun(CliContext& ctx)
-        : m_ctx(ctx),
-          m_session(ctx),
-          m_host(m_session.Prompts(), m_session.Clock(), *ctx.err,
-                 ctx.err == &std::cerr && isatty(STDERR_FILENO)) {}
-    ~MdRun() {
-        if (m_doc) {
-            m_doc->Unsubscribe(m_nListener);
-            Link().plat.units = nullptr;
-        }
-        m_doc.reset();
-    }
+MdRun::MdRun(CliContext& ctx, bool pcDrive)
+    : m_ctx(ctx),
+      m_session(ctx),
+      m_host(m_session.Prompts(), m_session.Clock(), *ctx.err, ctx.err == &std::cerr && isatty(STDERR_FILENO)) {
+    if (pcDrive) m_drive = std::make_unique<PcAudioCd>();
+}
 
-    // Opens the link and brings the MD deck up: 0, or the exit status after saying why not.
-    int Open() {
-        std::string why;
-        const std::string folder = m_session.ProgramFolder(&why);
-        if (folder.empty()) {
-            *m_ctx.err << "tessaline-cli: " << why << '\n';
-            return 1;
-        }
-        int r = m_session.Open();
-        if (r < 0) return m_session.FailureExit(r);
-        if (Link().nMdConnected == 0) {
-            *m_ctx.err << "tessaline-cli: no MD deck answered on the link\n";
-            return 1;
-        }
-        m_doc = std::make_unique<CDeckDocument>(m_host, folder);
-        Link().plat.units = m_doc.get();
-        // The deck's new disc information ends with this notice, once the record, the times and
-        // md1.db follow it.
-        m_nListener = m_doc->Subscribe([this](const CUpdateHint& hint) {
-            if (hint.dwCode == (kKindMd | 0x00100000)) m_bConfirmed = true;
-        });
-        m_host.BeginProgress("Reading the MD deck");
-        r = Md().Initialise();
-        m_host.EndProgress();
-        if (r != 0) {
-            if (r <= -10001 && r >= -10020)
-                *m_ctx.err << "tessaline-cli: cannot open the title database " << Md().GetDbPath() << " (error "
-                           << r << ")\n";
-            else
-                *m_ctx.err << "tessaline-cli: the MD deck could not be brought up (error " << r << ")\n";
-            return 1;
-        }
-        Wait(0);  // what the deck reported while it was read
-        return 0;
+MdRun::~MdRun() {
+    if (m_doc) {
+        m_doc->Unsubscribe(m_nListener);
+        Link().plat.units = nullptr;
     }
+    m_doc.reset();
+}
 
-    CMdUnit& Md() { return m_doc->Md(); }
-    int Boxes() const { return m_host.BoxesShown(); }
-    bool Wait(uint32_t ms, const std::function<bool()>& done = {}) {
-        return m_host.Run(*m_doc, m_session.Messages(), ms, done);
-    }
-
-    // Refuses an operation on a disc the deck has not read: 0, or the exit status after saying so.
-    int RefuseUnread() {
-        if (Md().GetDiscState(0) == kSlotRead) return 0;
-        return Refused(m_ctx, kMdErrNoDisc);
-    }
-
-    // Refuses track numbers the disc does not have: 0, or the exit status after saying so.
-    int RefuseTracks(const std::vector<int>& tracks) {
-        const int n = Md().GetTrackCount(0);
-        for (int t : tracks)
-            if (t > n) {
-                *m_ctx.err << "tessaline-cli: the MD has " << n << (n == 1 ? " track" : " tracks")
-                           << "; there is no track " << t << '\n';
-                return 1;
-            }
-        return 0;
-    }
-
-    // Makes `track` the deck's current track, as divide and A-B erase work on the track the deck
-    // stands at: 0, or the exit status after saying why not.
-    int CueTo(int track) {
-        Md().Cue(0, track);
-        if (Wait(kCueWaitMs, [&] { return Md().GetCurrentTrack() == track; })) return 0;
-        *m_ctx.err << "tessaline-cli: the MD deck did not go to track " << track << " (it reports track "
-                   << Md().GetCurrentTrack() << ")\n";
+int MdRun::Open() {
+    std::string why;
+    const std::string folder = m_session.ProgramFolder(&why);
+    if (folder.empty()) {
+        *m_ctx.err << "tessaline-cli: " << why << '\n';
         return 1;
     }
-
-    // Starts an edit: from now on the deck's new disc information confirms it.
-    void BeginEdit() { m_bConfirmed = false; }
-
-    // After an edit the deck acknowledged: waits for its new disc information. 0, or the exit
-    // status after saying it did not come.
-    int AwaitConfirmation() {
-        if (Wait(kConfirmWaitMs, [&] { return m_bConfirmed; })) return 0;
-        *m_ctx.err << "tessaline-cli: the MD deck did not report its new disc information within "
-                   << kConfirmWaitMs / 1000 << " s; what is shown may not be what the disc holds\n";
+    int r = m_session.Open();
+    if (r < 0) return m_session.FailureExit(r);
+    if (Link().nMdConnected == 0) {
+        *m_ctx.err << "tessaline-cli: no MD deck answered on the link\n";
         return 1;
     }
-
-    // Prints the disc as the deck holds it now; 1 when a deck's message box said something failed
-    // or `failed` is set.
-    int Finish(int boxesBefore, int failed = 0) {
-        if (m_ctx.bJson) Print(ShowJson(Md()), *m_ctx.out);
-        else PrintShow(*m_ctx.out, Md());
-        return Boxes() > boxesBefore ? 1 : failed;
+    m_doc = std::make_unique<CDeckDocument>(m_host, folder, m_drive.get());
+    Link().plat.units = m_doc.get();
+    // The deck's new disc information ends with this notice, once the record, the times and
+    // md1.db follow it.
+    m_nListener = m_doc->Subscribe([this](const CUpdateHint& hint) {
+        if (hint.dwCode == (kKindMd | 0x00100000)) m_bConfirmed = true;
+    });
+    m_host.BeginProgress("Reading the MD deck");
+    r = Md().Initialise();
+    m_host.EndProgress();
+    if (r != 0) {
+        if (r <= -10001 && r >= -10020)
+            *m_ctx.err << "tessaline-cli: cannot open the title database " << Md().GetDbPath() << " (error " << r
+                       << ")\n";
+        else
+            *m_ctx.err << "tessaline-cli: the MD deck could not be brought up (error " << r << ")\n";
+        return 1;
     }
+    Wait(0);  // what the deck reported while it was read
+    return 0;
+}
 
-private:
-    CliContext& m_ctx;
-    CliSession m_session;
-    CliDeckHost m_host;
-    std::unique_ptr<CDeckDocument> m_doc;
-    int m_nListener = 0;
-    bool m_bConfirmed = false;
-};
+int MdRun::OpenCd(CdDeck deck) {
+    const char* name = deck == CdDeck::Unit ? "CD unit" : "PC CD-ROM drive";
+    if (deck == CdDeck::Unit) {
+        if (Link().nCdConnected == 0) {
+            *m_ctx.err << "tessaline-cli: no CD unit answered on the link\n";
+            return 1;
+        }
+    } else {
+        if (!m_doc->PcDrive()) return 4;
+        if (int rc = OpenPcDrive(m_ctx, *m_doc->PcDrive(), m_host, m_session.Clock())) return rc;
+    }
+    CCdUnit& cd = Cd(deck);
+    m_host.BeginProgress(std::string("Reading the ") + name);
+    const int r = cd.Initialise();
+    m_host.EndProgress();
+    if (r != 0) {
+        if (r <= -10001 && r >= -10020)
+            *m_ctx.err << "tessaline-cli: cannot open the title database " << cd.GetDbPath() << " (error " << r
+                       << ")\n";
+        else
+            *m_ctx.err << "tessaline-cli: the " << name << " could not be brought up (error " << r << ")\n";
+        return 1;
+    }
+    Wait(0);  // what the unit reported while it was read
+    return 0;
+}
+
+CMdUnit& MdRun::Md() { return m_doc->Md(); }
+
+CCdUnit& MdRun::Cd(CdDeck deck) { return deck == CdDeck::Unit ? m_doc->Cd() : *m_doc->PcCd(); }
+
+bool MdRun::Wait(uint32_t ms, const std::function<bool()>& done) {
+    return m_host.Run(*m_doc, m_session.Messages(), ms, done);
+}
+
+int MdRun::RefuseUnread() {
+    if (Md().GetDiscState(0) == kSlotRead) return 0;
+    return Refused(m_ctx, kMdErrNoDisc);
+}
+
+int MdRun::RefuseTracks(const std::vector<int>& tracks) {
+    const int n = Md().GetTrackCount(0);
+    for (int t : tracks)
+        if (t > n) {
+            *m_ctx.err << "tessaline-cli: the MD has " << n << (n == 1 ? " track" : " tracks") << "; there is no track "
+                       << t << '\n';
+            return 1;
+        }
+    return 0;
+}
+
+// Divide and A-B erase work on the track the deck stands at.
+int MdRun::CueTo(int track) {
+    Md().Cue(0, track);
+    if (Wait(kCueWaitMs, [&] { return Md().GetCurrentTrack() == track; })) return 0;
+    *m_ctx.err << "tessaline-cli: the MD deck did not go to track " << track << " (it reports track "
+               << Md().GetCurrentTrack() << ")\n";
+    return 1;
+}
+
+int MdRun::AwaitConfirmation() {
+    if (Wait(kConfirmWaitMs, [&] { return m_bConfirmed; })) return 0;
+    *m_ctx.err << "tessaline-cli: the MD deck did not report its new disc information within "
+               << kConfirmWaitMs / 1000 << " s; what is shown may not be what the disc holds\n";
+    return 1;
+}
+
+int MdRun::Finish(int boxesBefore, int failed) {
+    if (m_ctx.bJson) PrintJson(MdShowJson(Md()), *m_ctx.out);
+    else PrintMdShow(*m_ctx.out, Md());
+    return Boxes() > boxesBefore ? 1 : failed;
+}
+
+namespace {
+volatile sig_atomic_t g_interrupted = 0;
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+}  // namespace
+
+InterruptGuard::InterruptGuard() {
+    g_interrupted = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &m_old);
+}
+
+InterruptGuard::~InterruptGuard() { sigaction(SIGINT, &m_old, nullptr); }
+
+bool InterruptGuard::Interrupted() { return g_interrupted != 0; }
+
+HintSubscription::HintSubscription(CDeckDocument& doc, std::function<void(const CUpdateHint&)> listener)
+    : m_doc(doc), m_nId(doc.Subscribe(std::move(listener))) {}
+
+HintSubscription::~HintSubscription() { m_doc.Unsubscribe(m_nId); }
+
+namespace {
 
 // An edit that leaves the deck in a rehearsal: a refusal cancels the rehearsal before it is
 // reported.
@@ -352,7 +366,7 @@ void DefineMdAbErase(CLI::App& app) {
 }
 
 int CmdMdShow(CliContext& ctx) {
-    if (!ctx.args.empty()) return Usage(ctx, "md show [--json]");
+    if (!ctx.args.empty()) return UsageError(ctx, "md show [--json]");
     MdRun run(ctx);
     if (int rc = run.Open()) return rc;
     return run.Finish(run.Boxes());
@@ -361,11 +375,11 @@ int CmdMdShow(CliContext& ctx) {
 int CmdMdTitle(CliContext& ctx) {
     const char* usage = "md title (--disc | --track N) (--kana TEXT | --kanji TEXT)";
     CLI::App& app = *ctx.pApp;
-    if (!ctx.args.empty()) return Usage(ctx, usage);
+    if (!ctx.args.empty()) return UsageError(ctx, usage);
     const bool disc = app.count("--disc") > 0;
     const int track = app.count("--track") ? app.get_option("--track")->as<int>() : 0;
     const int set = app.count("--kana") ? kKana : kKanji;
-    if ((!disc && track == 0) || (!app.count("--kana") && !app.count("--kanji"))) return Usage(ctx, usage);
+    if ((!disc && track == 0) || (!app.count("--kana") && !app.count("--kanji"))) return UsageError(ctx, usage);
     const std::string utf8 = app.get_option(set == kKana ? "--kana" : "--kanji")->as<std::string>();
 
     // Converted at the edge: a character the titles cannot hold stops here, before anything is
@@ -398,21 +412,21 @@ int CmdMdTitle(CliContext& ctx) {
     if (set == kKana && stored != cp932)
         *ctx.err << "tessaline-cli: note: kana titles hold letters, digits, space and the signs from ! to Z "
                     "and _ to z; [ \\ ] ^ were stored as spaces and the other characters as *\n";
-    if (set == kKanji && Characters(Utf8(stored)) < Characters(utf8))
-        *ctx.err << "tessaline-cli: note: " << Characters(Utf8(stored)) << " of the " << Characters(utf8)
+    if (set == kKanji && Characters(Utf8Text(stored)) < Characters(utf8))
+        *ctx.err << "tessaline-cli: note: " << Characters(Utf8Text(stored)) << " of the " << Characters(utf8)
                  << " characters typed were stored (kanji titles hold 127 characters at most, and no "
                     "control characters)\n";
     const char* kind = set == kKana ? "kana" : "kanji";
     if (ctx.bJson) {
-        Print({{"slot", md.GetCurrentDisc()},
+        PrintJson({{"slot", md.GetCurrentDisc()},
                {"item", disc ? "title" : "track"},
                {"track", disc ? json(nullptr) : json(track)},
                {"kind", kind},
-               {"title", Utf8(stored)}},
+               {"title", Utf8Text(stored)}},
               *ctx.out);
     } else {
         *ctx.out << "Disc " << md.GetCurrentDisc() << ' ' << (disc ? "title" : "track " + std::to_string(track))
-                 << ' ' << kind << ": " << QuotedTitle(Utf8(stored)) << '\n';
+                 << ' ' << kind << ": " << QuotedTitle(Utf8Text(stored)) << '\n';
     }
     return run.Boxes() > boxes ? 1 : 0;
 }
@@ -421,7 +435,7 @@ int CmdMdErase(CliContext& ctx) {
     const char* usage = "md erase (N... | --all)";
     const bool all = ctx.pApp->count("--all") > 0;
     std::vector<int> tracks;
-    if (!ParseTracks(ctx.args, tracks) || all == !tracks.empty()) return Usage(ctx, usage);
+    if (!ParseTracks(ctx.args, tracks) || all == !tracks.empty()) return UsageError(ctx, usage);
     // The highest first, so that the numbers of the others stay valid.
     std::sort(tracks.begin(), tracks.end(), std::greater<int>());
     tracks.erase(std::unique(tracks.begin(), tracks.end()), tracks.end());
@@ -447,7 +461,7 @@ int CmdMdErase(CliContext& ctx) {
 
 int CmdMdMove(CliContext& ctx) {
     std::vector<int> tracks;
-    if (!ParseTracks(ctx.args, tracks) || tracks.size() != 2) return Usage(ctx, "md move FROM TO");
+    if (!ParseTracks(ctx.args, tracks) || tracks.size() != 2) return UsageError(ctx, "md move FROM TO");
     MdRun run(ctx);
     if (int rc = run.Open()) return rc;
     const int boxes = run.Boxes();
@@ -462,7 +476,7 @@ int CmdMdMove(CliContext& ctx) {
 
 int CmdMdDivide(CliContext& ctx) {
     std::vector<int> tracks;
-    if (!ParseTracks(ctx.args, tracks) || tracks.size() != 1) return Usage(ctx, "md divide N [--step S]...");
+    if (!ParseTracks(ctx.args, tracks) || tracks.size() != 1) return UsageError(ctx, "md divide N [--step S]...");
     const std::vector<int> steps = Steps(*ctx.pApp, "--step");
     MdRun run(ctx);
     if (int rc = run.Open()) return rc;
@@ -482,7 +496,7 @@ int CmdMdDivide(CliContext& ctx) {
 int CmdMdCombine(CliContext& ctx) {
     const char* usage = "md combine FIRST SECOND";
     std::vector<int> tracks;
-    if (!ParseTracks(ctx.args, tracks) || tracks.size() != 2) return Usage(ctx, usage);
+    if (!ParseTracks(ctx.args, tracks) || tracks.size() != 2) return UsageError(ctx, usage);
     if (tracks[0] == tracks[1]) {
         *ctx.err << "tessaline-cli: a track cannot be combined with itself\n";
         return 2;
@@ -502,7 +516,7 @@ int CmdMdCombine(CliContext& ctx) {
 int CmdMdAbErase(CliContext& ctx) {
     std::vector<int> tracks;
     if (!ParseTracks(ctx.args, tracks) || tracks.size() != 1)
-        return Usage(ctx, "md ab-erase N [--a-steps S...] [--b-steps S...]");
+        return UsageError(ctx, "md ab-erase N [--a-steps S...] [--b-steps S...]");
     const std::vector<int> aSteps = Steps(*ctx.pApp, "--a-steps");
     const std::vector<int> bSteps = Steps(*ctx.pApp, "--b-steps");
     MdRun run(ctx);
@@ -521,4 +535,70 @@ int CmdMdAbErase(CliContext& ctx) {
         if (const int r = md.ABEraseFix(pointB)) return RefusedInRehearsal(ctx, run, r);
     }
     return Confirmed(run, boxes);
+}
+
+namespace {
+
+// A transport key of the MD deck's window through the deck's guarded Transport (or Play for a
+// track), then the deck's reports for a moment, then its state. The deck's refusals are its
+// message boxes (standard error, exit status 1); where the deck refuses without a word, the
+// command says why instead of printing an unchanged state as if the key had been taken.
+int MdKeyCommand(CliContext& ctx, int key, int track = 0) {
+    MdRun run(ctx);
+    if (int rc = run.Open()) return rc;
+    CMdUnit& md = run.Md();
+    const int boxes = run.Boxes();
+    // The deck takes no key while its disc has not been read (no disc, or one still loading).
+    if (int rc = run.RefuseUnread()) return rc;
+    const int op = md.GetState() & 0x0F00;
+    if (track > 0) {
+        if (int rc = run.RefuseTracks({track})) return rc;
+        if (md.IsDiscChanging()) return Refused(ctx, kMdErrDiscChanging);
+        if (md.GetRecState() >= 2 || op == kMdRecording || op == kMdRecordingPause)
+            return Refused(ctx, kMdErrDeckRecording);
+        md.Play(0, track);
+    } else {
+        md.Transport(key);
+    }
+    run.Wait(kKeySettleMs);
+    // A recording the key stopped ends with the deck's new disc information; only then are the
+    // recorded tracks, their titles and md1.db in step with the disc.
+    int late = 0;
+    if (md.GetRecState() < 0 && (md.GetState() & 0x0F00) == kMdStopped &&
+        !run.Wait(kConfirmWaitMs, [&] { return md.GetRecState() == 0; })) {
+        *ctx.err << "tessaline-cli: the MD deck did not report its new disc information within "
+                 << kConfirmWaitMs / 1000 << " s after the recording stopped\n";
+        late = 1;
+    }
+    if (ctx.bJson) PrintJson(MdStateJson(md), *ctx.out);
+    else PrintMdState(*ctx.out, md);
+    return run.Boxes() > boxes ? 1 : late;
+}
+
+}  // namespace
+
+int CmdMdRecord(CliContext& ctx) {
+    if (!ctx.args.empty()) return UsageError(ctx, "md record");
+    return MdKeyCommand(ctx, 0x21);
+}
+
+int CmdMdStop(CliContext& ctx) {
+    if (!ctx.args.empty()) return UsageError(ctx, "md stop");
+    return MdKeyCommand(ctx, 0x02);
+}
+
+int CmdMdPause(CliContext& ctx) {
+    if (!ctx.args.empty()) return UsageError(ctx, "md pause");
+    return MdKeyCommand(ctx, 0x03);
+}
+
+int CmdMdEject(CliContext& ctx) {
+    if (!ctx.args.empty()) return UsageError(ctx, "md eject");
+    return MdKeyCommand(ctx, 0x40);
+}
+
+int CmdMdPlay(CliContext& ctx) {
+    std::vector<int> tracks;
+    if (!ParseTracks(ctx.args, tracks) || tracks.size() > 1) return UsageError(ctx, "md play [TRACK]");
+    return MdKeyCommand(ctx, 0x01, tracks.empty() ? 0 : tracks[0]);
 }

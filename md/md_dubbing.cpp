@@ -316,8 +316,9 @@ void CMdUnit::DropRegisteredTracks(int slot, int downTo) {
     for (int set = 0; set < 2; ++set) {
         if (rec.m_set[set].entry[0].wSynced == 0) rec.SetText(set, 0, 1, "");
     }
-    const CDubProgram* program = m_programs[slot].get();
-    const int top = (program ? program->m_nBase : GetTrackCount(slot)) + m_addedTracks[slot];
+    // Every track of the record above what stays goes: the registered tracks were counted
+    // down as their recordings ended, so base + added tracks no longer reaches the top.
+    const int top = rec.m_nLast - 1;
     for (int t = top; t >= downTo && t >= 1; --t) rec.DeleteTrack(t);
     m_addedTracks[slot] = m_programTime[slot] = m_dubbedTime[slot] = 0;
     m_programs[slot].reset();
@@ -339,6 +340,7 @@ void CMdUnit::FinishDubbing() {
     if (n >= 1) m_records[d].SetAttr(n, static_cast<uint16_t>(m_records[d].GetAttr(n) & ~0x0700));
     ReadFreeTime(d);
     for (int t = 1; t <= LastTrackOf(d); ++t) ReadTrackTimes(t);
+    m_records[d].SetDiscTime(static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
     FileCurrentDisc();
     Hint(0x00080000, 4);
     Hint(0x00080000, 1);

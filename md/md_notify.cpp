@@ -49,14 +49,18 @@ void CMdUnit::OnStateNotify(int code) {
     case 0x03:
         Hint(0x00130000, 1);
         break;
-    case 0x21:
-        if (m_nRecState < 1) m_nRecState = -1;
+    case 0x21: {
+        // A dubbing writes the titles of the track it starts itself (its deck handler ran
+        // first); here only a recording of the deck's own.
+        const bool own = m_nRecState < 1;
+        if (own) m_nRecState = -1;
         if (s_nRereadDisc != 0) return;
-        WriteRecordingTrackTitles();
+        if (own) WriteRecordingTrackTitles();
         SendCommand(0x0810);
         if (m_discState[d] == kSlotUnloaded) m_discState[d] = kSlotRead;
         Hint(0x00130000, 1);
         break;
+    }
     case 0x25:
         OnRecordingPause();
         break;
@@ -347,6 +351,8 @@ void CMdUnit::Play(int disc, int track) {
 }
 
 int CMdUnit::Transport(int key) {
+    // Stop drops a registration that waits for its disc, whatever state the slot is in.
+    if (key == 0x02) s_pending = {};
     const int d = Slot(m_nDisc);
     if (m_discState[d] != kSlotRead || m_bStopPending) return 0;
     auto changing = [&] {

@@ -75,6 +75,9 @@ inline constexpr const char* kInputOptical1 = "Current input is optical digital 
 inline constexpr const char* kInputOptical2 = "Current input is optical digital 2. \n";
 inline constexpr const char* kInputCoaxial = "Current input is coaxial. \n";
 inline constexpr const char* kInputAnalog = "Current input is analog.\n";
+// The window that says the deck ended a dubbing by itself.
+inline constexpr const char* kStopRecordingCaption = "Stop Recording";
+inline constexpr const char* kMdStoppedAutomatically = "MD stopped automatically";
 
 // The PC's CD-ROM drive.
 inline constexpr const char* kTrayIsOpen = "Tray is open.";

@@ -458,3 +458,34 @@ TEST_F(MdDubbingRun, TheProgramsOwnStopOfAPlayingSourceDoesNotEndTheDubbing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, StoppedDuringTheSecondTrackTheRecordHoldsWhatWasRecorded) {
+    Up(ShortCdAndBlankMd());
+    Mark({1, 2, 3});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    for (int i = 0; i < 120 && !(md().GetRecState() == 2 && md().GetCurrentTrack() == 2); ++i)
+        doc->RunLink(messages, 500);
+    ASSERT_EQ(md().GetCurrentTrack(), 2);
+    doc->RunLink(messages, 5000);
+    md().Transport(2);
+    Follow();
+    ASSERT_EQ(md().GetRecState(), 0);
+    const SimMdDisc& deck = *sim->Md()->Disc();
+    ASSERT_EQ(deck.tracks.size(), 2u);
+    EXPECT_EQ(md().GetTrackCount(0), 2);
+    CDiscRecord r;
+    r.InitSets(2);
+    ASSERT_EQ(TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), r), 0);
+    EXPECT_EQ(r.m_nLast, 3);  // two tracks, nothing of the third
+    std::string third;
+    r.GetText(1, 4, third);
+    EXPECT_EQ(third, "");
+    const int seconds = deck.tracks[0].nSeconds + deck.tracks[1].nSeconds;
+    EXPECT_EQ(r.GetDiscTime(), (seconds / 60) << 8 | seconds % 60);
+}
+
+}  // namespace
