@@ -37,16 +37,6 @@ constexpr uint32_t kChangeWaitMs = 20000;
 // How long the unit's reports are followed after a key.
 constexpr uint32_t kKeySettleMs = 1000;
 
-std::string Utf8(const std::string& cp932) {
-    std::string utf8;
-    Cp932ToUtf8(cp932, utf8, nullptr);
-    return utf8;
-}
-
-json TimeJson(int seconds) {
-    return seconds < 0 || seconds == 0xFFFF ? json(nullptr) : json(MinSec(seconds));
-}
-
 bool ParseNumber(const std::string& s, int lo, int hi, int& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -54,11 +44,6 @@ bool ParseNumber(const std::string& s, int lo, int hi, int& out) {
     if (*end != '\0' || v < lo || v > hi) return false;
     out = static_cast<int>(v);
     return true;
-}
-
-int Usage(CliContext& ctx, const char* usage) {
-    *ctx.err << "usage: tessaline-cli " << usage << '\n';
-    return 2;
 }
 
 const char* SlotStateName(int state) {
@@ -116,16 +101,16 @@ json ShowJson(CCdUnit& cd) {
     std::string text;
     json disc = {{"slot", cd.GetCurrentDisc()}};
     cd.GetDiscTitle(0, text, 0);
-    disc["title"] = Utf8(text);
+    disc["title"] = Utf8Text(text);
     cd.GetDiscArtist(0, text, 0);
-    disc["artist"] = Utf8(text);
-    disc["time"] = TimeJson(cd.GetTime(0, 0));
+    disc["artist"] = Utf8Text(text);
+    disc["time"] = JsonTime(cd.GetTime(0, 0));
     disc["record"] = cd.GetRecordNumber() >= 0 ? json(cd.GetRecordNumber()) : json(nullptr);
     json tracks = json::array();
     const int n = cd.GetTrackCount(0);
     for (int t = 1; t <= n; ++t) {
         cd.GetTrackTitle(0, t, text, 0);
-        tracks.push_back({{"track", t}, {"title", Utf8(text)}, {"time", TimeJson(cd.GetTrackTime(0, t))}});
+        tracks.push_back({{"track", t}, {"title", Utf8Text(text)}, {"time", JsonTime(cd.GetTrackTime(0, t))}});
     }
     disc["tracks"] = tracks;
     json changer = json::array();
@@ -134,7 +119,7 @@ json ShowJson(CCdUnit& cd) {
             cd.GetDiscTitle(0, text, s);
             const int state = cd.GetDiscState(s);
             if (state != kSlotEmpty || !text.empty())
-                changer.push_back({{"slot", s}, {"state", state}, {"title", Utf8(text)}});
+                changer.push_back({{"slot", s}, {"state", state}, {"title", Utf8Text(text)}});
         }
     }
     json j = UnitJson(cd);
@@ -167,10 +152,6 @@ void PrintShow(std::ostream& os, CCdUnit& cd) {
         os << head << QuotedTitle(s["title"].get<std::string>())
            << (s["slot"].get<int>() == cd.GetCurrentDisc() ? "  (current)" : "") << '\n';
     }
-}
-
-void Print(const json& j, std::ostream& os) {
-    os << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
 // One run of a CD command: the session (the link's platform, and for the CD unit the link
@@ -295,10 +276,10 @@ public:
     // Prints the deck's state after an operation; 1 when a deck's message box said it failed.
     int Finish(bool show, int boxesBefore) {
         if (show) {
-            if (m_ctx.bJson) Print(ShowJson(Cd()), *m_ctx.out);
+            if (m_ctx.bJson) PrintJson(ShowJson(Cd()), *m_ctx.out);
             else PrintShow(*m_ctx.out, Cd());
         } else {
-            if (m_ctx.bJson) Print(UnitJson(Cd()), *m_ctx.out);
+            if (m_ctx.bJson) PrintJson(UnitJson(Cd()), *m_ctx.out);
             else PrintUnit(*m_ctx.out, Cd());
         }
         return Boxes() > boxesBefore ? 1 : 0;
@@ -323,7 +304,7 @@ std::string OptionText(CLI::App& app, const char* name) {
 // A transport key of the deck's window: refused as the deck refuses it, then followed for a
 // moment so that the unit's reports are handled before the state is shown.
 int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key) {
-    if (!ctx.args.empty()) return Usage(ctx, usage);
+    if (!ctx.args.empty()) return UsageError(ctx, usage);
     CdRun run(ctx, deck);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
@@ -359,7 +340,7 @@ void DefineCdTitle(CLI::App& app) {
 int CmdCdShow(CliContext& ctx) { return CdShowCommand(ctx, CdDeck::Unit, "cd show [--slot N] [--json]"); }
 
 int CdShowCommand(CliContext& ctx, CdDeck deck, const char* usage) {
-    if (!ctx.args.empty()) return Usage(ctx, usage);
+    if (!ctx.args.empty()) return UsageError(ctx, usage);
     const std::string slotText = OptionText(*ctx.pApp, "--slot");
     CdRun run(ctx, deck);
     if (int rc = run.Open()) return rc;
@@ -375,7 +356,7 @@ int CmdCdTitle(CliContext& ctx) {
 
 int CdTitleCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     CLI::App& app = *ctx.pApp;
-    if (!ctx.args.empty()) return Usage(ctx, usage);
+    if (!ctx.args.empty()) return UsageError(ctx, usage);
     // Which item: 0 the disc title, 1 the artist, 2 a track; and its text.
     int item = -1, track = 0;
     std::string utf8;
@@ -394,7 +375,7 @@ int CdTitleCommand(CliContext& ctx, CdDeck deck, const char* usage) {
         item = 2;
         utf8 = v[1];
     }
-    if (item < 0) return Usage(ctx, usage);
+    if (item < 0) return UsageError(ctx, usage);
 
     // Converted at the edge: a character the titles cannot hold stops here, before anything
     // is stored.
@@ -444,15 +425,15 @@ int CdTitleCommand(CliContext& ctx, CdDeck deck, const char* usage) {
                  << "'s titles hold letters, digits and a few signs only; the others were replaced\n";
     const char* itemName = item == 0 ? "title" : item == 1 ? "artist" : "track";
     if (ctx.bJson) {
-        Print({{"slot", cd.GetCurrentDisc()},
+        PrintJson({{"slot", cd.GetCurrentDisc()},
                {"item", itemName},
                {"track", item == 2 ? json(track) : json(nullptr)},
-               {"title", Utf8(stored)}},
+               {"title", Utf8Text(stored)}},
               *ctx.out);
     } else {
         *ctx.out << "Disc " << cd.GetCurrentDisc() << ' '
                  << (item == 2 ? "track " + std::to_string(track) : std::string(itemName)) << ": "
-                 << QuotedTitle(Utf8(stored)) << '\n';
+                 << QuotedTitle(Utf8Text(stored)) << '\n';
     }
     return run.Boxes() > boxes ? 1 : 0;
 }
@@ -462,7 +443,7 @@ int CmdCdPlay(CliContext& ctx) { return CdPlayCommand(ctx, CdDeck::Unit, "cd pla
 int CdPlayCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     if (ctx.args.empty()) return CdKeyCommand(ctx, deck, usage, 1);
     int track = 0;
-    if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, 255, track)) return Usage(ctx, usage);
+    if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, 255, track)) return UsageError(ctx, usage);
     CdRun run(ctx, deck);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
@@ -491,7 +472,7 @@ int CmdCdEject(CliContext& ctx) { return CdKeyCommand(ctx, CdDeck::Unit, "cd eje
 
 int CmdCdRead(CliContext& ctx) {
     int slot = 0;
-    if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, kDeckSlots, slot)) return Usage(ctx, "cd read SLOT");
+    if (ctx.args.size() != 1 || !ParseNumber(ctx.args[0], 1, kDeckSlots, slot)) return UsageError(ctx, "cd read SLOT");
     CdRun run(ctx, CdDeck::Unit);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
@@ -512,7 +493,7 @@ int CmdCdRead(CliContext& ctx) {
 }
 
 int CmdCdRefresh(CliContext& ctx) {
-    if (!ctx.args.empty()) return Usage(ctx, "cd refresh");
+    if (!ctx.args.empty()) return UsageError(ctx, "cd refresh");
     CdRun run(ctx, CdDeck::Unit);
     if (int rc = run.Open()) return rc;
     CCdUnit& cd = run.Cd();
