@@ -14,25 +14,12 @@ namespace fs = std::filesystem;
 // 02 FF" for track 2's title (0x4A).
 int TitleRequests(const std::string& trace) {
     static const std::regex request("-> 81 [0-9A-F]{2} 07 90 4[8A] ");
-    return static_cast<int>(std::distance(std::sregex_iterator(trace.begin(), trace.end(), request),
-                                          std::sregex_iterator()));
+    return CountMatches(trace, request);
 }
 
-class CliCd : public CliTest {
+class CliCd : public CliWithSim {
 protected:
-    KestrelSimProcess sim;
-    fs::path link;
-
-    void SetUp() override {
-        CliTest::SetUp();
-        link = dir / "kestrel";
-        ASSERT_TRUE(sim.Start(link)) << "kestrel-sim did not create " << link;
-    }
-    void TearDown() override {
-        sim.Stop();
-        CliTest::TearDown();
-    }
-    CliRun Cd(const std::string& args) { return Cli("--device " + link.string() + " " + args); }
+    CliRun Cd(const std::string& args) { return Cli(OnLink(args)); }
 };
 
 // The first run reads the disc's texts from the unit and files them; a title typed later is

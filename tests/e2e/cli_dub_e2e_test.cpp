@@ -27,26 +27,16 @@ std::string TrackJson(int track, const std::string& kana) {
            "\",\"time\":\"0:(19|20|21)\"\\}";
 }
 
-class CliDub : public CliTest {
+class CliDub : public CliWithSim {
 protected:
-    KestrelSimProcess sim;
-    fs::path link;
-
-    void SetUp() override {
-        CliTest::SetUp();
-        link = dir / "kestrel";
+    std::vector<std::string> SimArgs() override {
         const fs::path library = dir / "library.json";
         std::ofstream(library) << R"({"md": {"disc": {}},
             "cd": {"slots": 1, "discs": [{"title": "Shorts", "tracks": [
                 {"time": "0:20", "title": "First"}, {"time": "0:20", "title": "Second"}]}]}})";
-        ASSERT_TRUE(sim.Start(link, {"--library", library.string(), "--speed", "20"}))
-            << "kestrel-sim did not create " << link;
+        return {"--library", library.string(), "--speed", "20"};
     }
-    void TearDown() override {
-        sim.Stop();
-        CliTest::TearDown();
-    }
-    std::string Args(const std::string& args) { return "--device " + link.string() + " " + args; }
+    std::string Args(const std::string& args) { return OnLink(args); }
 };
 
 // Both tracks are recorded with their titles; the next run finds the disc in md1.db and shows the

@@ -14,25 +14,12 @@ namespace fs = std::filesystem;
 // 5A 03 00 FF" for track 3's kana title (0x5A).
 int TitleRequests(const std::string& trace) {
     static const std::regex request("-> 81 [0-9A-F]{2} 07 B0 5[8A] ");
-    return static_cast<int>(std::distance(std::sregex_iterator(trace.begin(), trace.end(), request),
-                                          std::sregex_iterator()));
+    return CountMatches(trace, request);
 }
 
-class CliMd : public CliTest {
+class CliMd : public CliWithSim {
 protected:
-    KestrelSimProcess sim;
-    fs::path link;
-
-    void SetUp() override {
-        CliTest::SetUp();
-        link = dir / "kestrel";
-        ASSERT_TRUE(sim.Start(link)) << "kestrel-sim did not create " << link;
-    }
-    void TearDown() override {
-        sim.Stop();
-        CliTest::TearDown();
-    }
-    CliRun Md(const std::string& args) { return Cli("--device " + link.string() + " " + args); }
+    CliRun Md(const std::string& args) { return Cli(OnLink(args)); }
 };
 
 // The first run reads the disc's titles of both kinds from the deck and files them; titles typed

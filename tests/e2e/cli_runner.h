@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,3 +94,30 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// The CLI against the built kestrel-sim on a pseudo-terminal in the test's folder: SimArgs()
+// gives the simulator's own options (default: the demo library), OnLink() the CLI arguments
+// that reach it.
+class CliWithSim : public CliTest {
+protected:
+    KestrelSimProcess sim;
+    std::filesystem::path link;
+
+    virtual std::vector<std::string> SimArgs() { return {}; }
+    void SetUp() override {
+        CliTest::SetUp();
+        link = dir / "kestrel";
+        ASSERT_TRUE(sim.Start(link, SimArgs())) << "kestrel-sim did not create " << link;
+    }
+    void TearDown() override {
+        sim.Stop();
+        CliTest::TearDown();
+    }
+    std::string OnLink(const std::string& args) { return "--device " + link.string() + " " + args; }
+};
+
+// How often `re` matches in `text` (frames in a --frames trace, say).
+inline int CountMatches(const std::string& text, const std::regex& re) {
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
+                                          std::sregex_iterator()));
+}
