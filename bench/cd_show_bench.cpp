@@ -316,15 +316,10 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path dir = bench::ProgramDir(argc, argv, 2);
     const std::string cli = (dir / "tessaline-cli").string(), sim = (dir / "kestrel-sim").string();
-    char tmpl[] = "/tmp/tessaline-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const fs::path tmp = tmpl;
-    struct RemoveAtEnd {
-        fs::path path;
-        ~RemoveAtEnd() { fs::remove_all(path); }
-    } removeTmp{tmp};
+    bench::ScratchDir scratch;
+    if (!scratch.Ok()) return 1;
+    const fs::path tmp = scratch.Path();
     const std::string link = (tmp / "kestrel").string();
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
     int failures = 0;
 
     // A single player with one 12-track disc with CD text.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,5 +182,27 @@ inline std::filesystem::path ProgramDir(int argc, char** argv, int index) {
     return argc > index ? std::filesystem::path(argv[index])
                         : std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
+
+// A scratch folder for one benchmark program, removed at its end; the runs keep their settings
+// there (XDG_CONFIG_HOME), never in the user's.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char tmpl[] = "/tmp/tessaline-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) return;
+        m_path = tmpl;
+        setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
+    }
+    ~ScratchDir() {
+        if (!m_path.empty()) std::filesystem::remove_all(m_path);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    bool Ok() const { return !m_path.empty(); }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 }  // namespace bench

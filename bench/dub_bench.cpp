@@ -155,14 +155,9 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const fs::path dir = bench::ProgramDir(argc, argv, 2);
     const std::string cli = (dir / "tessaline-cli").string(), sim = (dir / "kestrel-sim").string();
-    char tmpl[] = "/tmp/tessaline-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const fs::path tmp = tmpl;
-    struct RemoveAtEnd {
-        fs::path path;
-        ~RemoveAtEnd() { fs::remove_all(path); }
-    } removeTmp{tmp};
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
+    bench::ScratchDir scratch;
+    if (!scratch.Ok()) return 1;
+    const fs::path tmp = scratch.Path();
     std::ofstream(tmp / "library.json") << Library();
 
     int failures = 0;
