@@ -208,18 +208,22 @@ int MdRun::Open() {
     m_nListener = m_doc->Subscribe([this](const CUpdateHint& hint) {
         if (hint.dwCode == (kKindMd | 0x00100000)) m_bConfirmed = true;
     });
-    m_host.BeginProgress("Reading the MD deck");
-    r = Md().Initialise();
+    return BringUp(Md(), "MD deck");
+}
+
+int MdRun::BringUp(CDeckUnit& deck, const std::string& name) {
+    m_host.BeginProgress("Reading the " + name);
+    const int r = deck.Initialise();
     m_host.EndProgress();
     if (r != 0) {
         if (r <= -10001 && r >= -10020)
-            *m_ctx.err << "tessaline-cli: cannot open the title database " << Md().GetDbPath() << " (error " << r
+            *m_ctx.err << "tessaline-cli: cannot open the title database " << deck.GetDbPath() << " (error " << r
                        << ")\n";
         else
-            *m_ctx.err << "tessaline-cli: the MD deck could not be brought up (error " << r << ")\n";
+            *m_ctx.err << "tessaline-cli: the " << name << " could not be brought up (error " << r << ")\n";
         return 1;
     }
-    Wait(0);  // what the deck reported while it was read
+    Wait(0);  // what the unit reported while it was read
     return 0;
 }
 
@@ -234,20 +238,7 @@ int MdRun::OpenCd(CdDeck deck) {
         if (!m_doc->PcDrive()) return 4;
         if (int rc = OpenPcDrive(m_ctx, *m_doc->PcDrive(), m_host, m_session.Clock())) return rc;
     }
-    CCdUnit& cd = Cd(deck);
-    m_host.BeginProgress(std::string("Reading the ") + name);
-    const int r = cd.Initialise();
-    m_host.EndProgress();
-    if (r != 0) {
-        if (r <= -10001 && r >= -10020)
-            *m_ctx.err << "tessaline-cli: cannot open the title database " << cd.GetDbPath() << " (error " << r
-                       << ")\n";
-        else
-            *m_ctx.err << "tessaline-cli: the " << name << " could not be brought up (error " << r << ")\n";
-        return 1;
-    }
-    Wait(0);  // what the unit reported while it was read
-    return 0;
+    return BringUp(Cd(deck), name);
 }
 
 CMdUnit& MdRun::Md() { return m_doc->Md(); }

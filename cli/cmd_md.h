@@ -20,6 +20,7 @@
 #include "cli/cmd_cd.h"
 
 class CCdUnit;
+class CDeckUnit;
 class CDeckDocument;
 class CMdUnit;
 
@@ -79,6 +80,8 @@ public:
     int Finish(int boxesBefore, int failed = 0);
 
 private:
+    // Initialise with a progress line; 0, or 1 after saying why the deck did not come up.
+    int BringUp(CDeckUnit& deck, const std::string& name);
     CliContext& m_ctx;
     CliSession m_session;
     CliDeckHost m_host;

@@ -12,34 +12,19 @@
 #include "sim/kestrel_system.h"
 #include "sim/line_probe.h"
 #include "sim/sim_cd_unit.h"
+#include "sim_frames.h"
 
 namespace {
 
-struct Seen {
-    int unit;
-    uint16_t catCode;
-    Bytes data;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    os << s.unit << " " << std::hex << s.catCode << std::dec << " [";
-    for (uint8_t b : s.data) os << " " << int(b);
-    return os << " ]";
-}
-
-std::vector<Seen> Of(const std::vector<LinkFrame>& frames) {
-    std::vector<Seen> out;
-    for (const LinkFrame& f : frames) {
-        EXPECT_EQ(f.Source(), kSourceUnit);
-        out.push_back({f.Unit(), f.CatCode(), Bytes(f.Data(), f.Data() + f.DataLength())});
-    }
-    return out;
+// The frames as Of gives them, each checked to come from a unit on the bus.
+std::vector<Seen> FromUnits(const std::vector<LinkFrame>& frames) {
+    for (const LinkFrame& f : frames) EXPECT_EQ(f.Source(), kSourceUnit);
+    return Of(frames);
 }
 
 std::vector<Seen> Without4_51(const std::vector<LinkFrame>& frames) {
     std::vector<Seen> out;
-    for (const Seen& s : Of(frames))
+    for (const Seen& s : FromUnits(frames))
         if (s.catCode != 0x0451) out.push_back(s);
     return out;
 }
@@ -140,10 +125,10 @@ TEST(SimCdChanger, DiscChangesSendTheirNotificationsInOrderAndOnTime) {
         KestrelSystem sys(Changer(c.slots, c.current));
         LineProbe probe(sys);
         SendForSlot(probe, c.command, c.slot, {uint8_t(c.track)});
-        EXPECT_EQ(Of(probe.Wait(200)), c.start) << c.what;
+        EXPECT_EQ(FromUnits(probe.Wait(200)), c.start) << c.what;
         EXPECT_TRUE(sys.Cd()->Changing()) << c.what;
         EXPECT_TRUE(probe.Wait(c.changeMs - 200).empty()) << c.what;  // nothing before the change ends
-        EXPECT_EQ(Of(probe.Wait(300)), c.end) << c.what;
+        EXPECT_EQ(FromUnits(probe.Wait(300)), c.end) << c.what;
         EXPECT_EQ(sys.Cd()->Current(), c.slot) << c.what;
         EXPECT_TRUE(probe.Wait(3000).empty()) << c.what;  // no play-time reports unless asked for
         EXPECT_EQ(probe.Dropped(), 0) << c.what;
@@ -178,7 +163,7 @@ TEST(SimCdChanger, PlayOfTrack0SelectsTheDiscAndKeepsTheTransportAsItWas) {
         LineProbe probe(sys);
         if (c.before) probe.Ask(kAddrCd1, c.before);
         probe.Send(kAddrCd1, 0x0742, {uint8_t(c.slot), 0});
-        EXPECT_EQ(Of(probe.Wait(3300)), c.after) << c.what;
+        EXPECT_EQ(FromUnits(probe.Wait(3300)), c.after) << c.what;
     }
 }
 
@@ -206,9 +191,9 @@ TEST(SimCdChanger, WhileLoadingTheSlotIsNotReadYetAndOnlyItCanBePlayed) {
     for (const Step& s : steps) {
         if (s.slot < 0) probe.Send(kAddrCd1, s.command, s.rest);
         else SendForSlot(probe, s.command, s.slot, s.rest);
-        EXPECT_EQ(Of(probe.Wait(100)), s.answer) << s.what;
+        EXPECT_EQ(FromUnits(probe.Wait(100)), s.answer) << s.what;
     }
-    const auto end = Of(probe.Wait(3000));
+    const auto end = FromUnits(probe.Wait(3000));
     ASSERT_EQ(end.size(), 5u);
     EXPECT_EQ(end[3], (Seen{1, 0x0203, {}}));  // cued, not played
     EXPECT_EQ(end[4], (Seen{1, 0x0450, {4, 2}}));
@@ -216,8 +201,8 @@ TEST(SimCdChanger, WhileLoadingTheSlotIsNotReadYetAndOnlyItCanBePlayed) {
     // The stop key while the changer loads: the disc is loaded and stays there.
     SendForSlot(probe, 0x0742, 2, {1});
     probe.Wait(200);
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0202, {}, 100)), (std::vector<Seen>{{1, 0x0202, {}}}));
-    EXPECT_EQ(Of(probe.Wait(3000)), (std::vector<Seen>{{1, 0x0495, {2}}, {1, 0x0482, {}},
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0202, {}, 100)), (std::vector<Seen>{{1, 0x0202, {}}}));
+    EXPECT_EQ(FromUnits(probe.Wait(3000)), (std::vector<Seen>{{1, 0x0495, {2}}, {1, 0x0482, {}},
                                                        {1, 0x0420, Status(0x0080, 2, 0, kMask)}}));
 }
 
@@ -243,24 +228,24 @@ TEST(SimCdChanger, TrayOpensAndClosesWithWhateverDiscIsThenInTheSlot) {
         probe.Ask(kAddrCd1, 0x0201);
         EXPECT_FALSE(sys.CdSetDisc(1, c.put)) << c.what;  // the disc in the drive is out of reach
         const uint8_t mask = c.slots == 1 ? 0x01 : kMask;
-        EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0240)),
+        EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0240)),
                   (std::vector<Seen>{{1, 0x0240, {}}, {1, 0x0493, {1}}, {1, 0x0420, Status(0x2300, 1, 0, mask)}}))
             << c.what;
         EXPECT_TRUE(sys.CdSetDisc(1, c.put)) << c.what;
-        EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0240)), (std::vector<Seen>{{1, 0x0481, {}}, {1, 0x0494, {1}}})) << c.what;
+        EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0240)), (std::vector<Seen>{{1, 0x0481, {}}, {1, 0x0494, {1}}})) << c.what;
         EXPECT_TRUE(probe.Wait(1700).empty()) << c.what;
-        EXPECT_EQ(Of(probe.Wait(300)), c.closed) << c.what;
+        EXPECT_EQ(FromUnits(probe.Wait(300)), c.closed) << c.what;
         EXPECT_EQ(StateOf(probe), c.state) << c.what;  // read, and not playing
     }
     // A changer's other slots can be filled at any time; the disc is read when it is loaded.
     KestrelSystem sys(Changer(5, 1));
     LineProbe probe(sys);
     ASSERT_TRUE(sys.CdSetDisc(5, Disc(9, {100, 200})));
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0444, {5})), (std::vector<Seen>{{1, 0x0489, {}}}));
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0420))[0].data, Status(0x0080, 1, 0, 0x1B));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0444, {5})), (std::vector<Seen>{{1, 0x0489, {}}}));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0420))[0].data, Status(0x0080, 1, 0, 0x1B));
     probe.Ask(kAddrCd1, 0x0742, {5, 2});
     probe.Wait(3000);
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0444, {5})), (std::vector<Seen>{{1, 0x0460, {5, 1, 2, 5, 0, 0}}}));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0444, {5})), (std::vector<Seen>{{1, 0x0460, {5, 1, 2, 5, 0, 0}}}));
     EXPECT_FALSE(sys.CdSetDisc(6, std::nullopt));
 }
 
@@ -279,30 +264,30 @@ TEST(SimCdChanger, SwitchedOffItSaysSoAndHearsOnlyThePowerOnProbe) {
     EXPECT_EQ(sys.NextTransmitMs(), UINT64_MAX);
 
     // The power-on probe brings it up, stopped, its disc read.
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0102)), (std::vector<Seen>{{1, 0x0102, {}}}));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0102)), (std::vector<Seen>{{1, 0x0102, {}}}));
     EXPECT_EQ(StateOf(probe), 0x0080);
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0102)), (std::vector<Seen>{{1, 0x0102, {}}}));  // on already
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0102)), (std::vector<Seen>{{1, 0x0102, {}}}));  // on already
     // Switched off by the program.
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0103)), (std::vector<Seen>{{1, 0x0103, {}}}));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0103)), (std::vector<Seen>{{1, 0x0103, {}}}));
     EXPECT_TRUE(probe.Ask(kAddrCd1, 0x0420).empty());
 
     // Its own power key, off in the middle of a disc change and on again: the change is
     // forgotten, and the unit comes up with the disc it was loading read.
     sys.CdPower(true, probe.Now());
-    EXPECT_EQ(Of(probe.Wait(100)), (std::vector<Seen>{{1, 0x0102, {}}}));
+    EXPECT_EQ(FromUnits(probe.Wait(100)), (std::vector<Seen>{{1, 0x0102, {}}}));
     probe.Ask(kAddrCd1, 0x0742, {2, 1});
     const uint64_t t = probe.Now();
     sys.CdPower(false, t + 1000);
     sys.CdPower(false, t + 1500);  // off already: nothing
     sys.CdPower(true, t + 2000);
-    EXPECT_EQ(Of(probe.Wait(6000)), (std::vector<Seen>{{1, 0x0103, {}}, {1, 0x0102, {}}}));
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0420))[0].data, Status(0x0080, 2, 0, kMask));
+    EXPECT_EQ(FromUnits(probe.Wait(6000)), (std::vector<Seen>{{1, 0x0103, {}}, {1, 0x0102, {}}}));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0420))[0].data, Status(0x0080, 2, 0, kMask));
 
     // The upper half is the same unit: off and on together.
     KestrelSystem big(Changer(300, 250));
     LineProbe bigProbe(big);
     big.CdPower(false, 0);
-    EXPECT_EQ(Of(bigProbe.Wait(100)), (std::vector<Seen>{{1, 0x0103, {}}}));
+    EXPECT_EQ(FromUnits(bigProbe.Wait(100)), (std::vector<Seen>{{1, 0x0103, {}}}));
     EXPECT_TRUE(bigProbe.Ask(0x1011, 0x0420).empty());
 }
 
@@ -340,8 +325,8 @@ TEST(SimCdChanger, PlayTimeReportsRunWhileSwitchedOnUntilTheTransportStops) {
     // the play began.
     probe.Ask(kAddrCd1, 0x0202);
     probe.Ask(kAddrCd1, 0x0810, {}, 0);
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0742, {1, 3}, 900)), (std::vector<Seen>{{1, 0x0201, {}}, {1, 0x0450, {1, 3}}}));
-    EXPECT_EQ(Of(probe.Wait(200)), (std::vector<Seen>{{1, 0x0451, {1, 1, 0, 1}}}));
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0742, {1, 3}, 900)), (std::vector<Seen>{{1, 0x0201, {}}, {1, 0x0450, {1, 3}}}));
+    EXPECT_EQ(FromUnits(probe.Wait(200)), (std::vector<Seen>{{1, 0x0451, {1, 1, 0, 1}}}));
     // A disc change switches them off as well.
     probe.Ask(kAddrCd1, 0x0742, {2, 1}, 3500);
     EXPECT_EQ(Count4_51(probe.Wait(3000)), 0);
@@ -353,8 +338,8 @@ TEST(SimCdChanger, LastTrackEndsWithStopStatusAndNoMoreReports) {
     KestrelSystem sys(lib);
     LineProbe probe(sys);
     probe.Ask(kAddrCd1, 0x0810, {}, 0);
-    EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0742, {4, 1}, 100)), (std::vector<Seen>{{1, 0x0201, {}}, {1, 0x0450, {4, 1}}}));
-    EXPECT_EQ(Of(probe.Wait(5000)), (std::vector<Seen>{{1, 0x0451, {4, 1, 0, 1}},
+    EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0742, {4, 1}, 100)), (std::vector<Seen>{{1, 0x0201, {}}, {1, 0x0450, {4, 1}}}));
+    EXPECT_EQ(FromUnits(probe.Wait(5000)), (std::vector<Seen>{{1, 0x0451, {4, 1, 0, 1}},
                                                        {1, 0x0450, {4, 2}},
                                                        {1, 0x0451, {4, 1, 0, 0}},
                                                        {1, 0x0451, {4, 1, 0, 1}},
@@ -374,10 +359,10 @@ TEST(SimCdChanger, OneTrackPlayFromACueStopsAtTheEndOfThatTrackAtEverySpeed) {
         LineProbe probe(sys);
         probe.Ask(kAddrCd1, 0x0810, {}, 0);
         // Positioned at track 2, paused; 0x0281 changes nothing yet; the pause key plays on.
-        EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0743, {4, 2}, 100)), (std::vector<Seen>{{1, 0x0203, {}}, {1, 0x0450, {4, 2}}}));
+        EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0743, {4, 2}, 100)), (std::vector<Seen>{{1, 0x0203, {}}, {1, 0x0450, {4, 2}}}));
         EXPECT_TRUE(probe.Ask(kAddrCd1, 0x0281, {}, 100).empty());
         EXPECT_TRUE(sys.Cd()->OneTrack());
-        EXPECT_EQ(Of(probe.Ask(kAddrCd1, 0x0203, {}, 100)), (std::vector<Seen>{{1, 0x0201, {}}}));
+        EXPECT_EQ(FromUnits(probe.Ask(kAddrCd1, 0x0203, {}, 100)), (std::vector<Seen>{{1, 0x0201, {}}}));
         // 40 s of play: the reports (fewer above speed 10, so as not to fill the line), then the
         // stop at the end of the track instead of track 3.
         const auto frames = probe.Wait(40 * 1000 / uint64_t(speed));

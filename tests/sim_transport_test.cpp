@@ -10,30 +10,11 @@
 #include "sim/line_probe.h"
 #include "sim/sim_cd_unit.h"
 #include "sim/sim_md_deck.h"
+#include "sim_frames.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-struct Seen {
-    int unit;
-    uint16_t catCode;
-    Bytes data;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    os << s.unit << " " << std::hex << s.catCode << std::dec << " [";
-    for (uint8_t b : s.data) os << " " << int(b);
-    return os << " ]";
-}
-
-std::vector<Seen> Of(const std::vector<LinkFrame>& frames) {
-    std::vector<Seen> out;
-    for (const LinkFrame& f : frames)
-        out.push_back({f.Unit(), f.CatCode(), Bytes(f.Data(), f.Data() + f.DataLength())});
-    return out;
-}
 
 // The MD's state word as the program reads it from a 4:20 answer.
 int MdState(LineProbe& probe) {

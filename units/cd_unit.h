@@ -24,7 +24,7 @@ public:
     // Reads the current disc's texts and times from the unit and files them as a new record.
     virtual int ReadCdText();
     virtual void LoadTitles(int disc);
-    virtual void ReReadDisc(int disc);
+    void ReReadDisc(int disc);
 
     // The database file a unit with this many slots uses.
     static const char* DbFileName(int slots);

@@ -58,18 +58,6 @@ void CPcCdUnit::LoadTitles(int disc) {
     CCdUnit::LoadTitles(disc);
 }
 
-void CPcCdUnit::ReReadDisc(int disc) {
-    const int d = Slot(disc);
-    if (d == 0) return;
-    if (m_hDb >= 0) {
-        const int old = TitleDbRecordOfSlot(m_hDb, d);
-        if (old >= 0) TitleDbDeleteRecord(m_hDb, old);
-    }
-    if (ReadDiscInfo(d, m_discInfo[d].data()) != 0) return;
-    const int n = ReadCdText();
-    if (n >= 0) m_nRecord = static_cast<int16_t>(n);  // ReadCdText's add gave it the slot
-}
-
 void CPcCdUnit::Refresh() {
     m_host.SetWaitCursor(true);
     ClearTrackAttrs();

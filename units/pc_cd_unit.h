@@ -17,7 +17,6 @@ public:
     // Titles "disc1", "track1", ... and the track lengths the drive reports.
     int ReadCdText() override;
     void LoadTitles(int disc) override;
-    void ReReadDisc(int disc) override;
     const char* DatabaseName() const override { return m_nSlots == 1 ? "pccd1.db" : "cd.db"; }
 
     CPcCdDrive& Drive() { return m_drive; }
