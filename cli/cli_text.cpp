@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 std::string QuotedTitle(const std::string& utf8) {
     std::string out = "\"";

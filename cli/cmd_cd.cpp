@@ -26,7 +26,7 @@
 #include "link/link_state.h"
 #include "resources/strings.h"
 #include "units/deck_document.h"
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cli/cli_text.h"
 #include "platform/block_file.h"
 #include "units/title_db_check.h"
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 namespace {
 

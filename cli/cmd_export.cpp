@@ -19,8 +19,8 @@
 #include "md/md_unit.h"
 #include "units/cd_unit.h"
 #include "units/deck_document.h"
-#include "views/label_exporter.h"
-#include "views/qt_label_pdf.h"
+#include "export/label_exporter.h"
+#include "export/qt_label_pdf.h"
 
 namespace {
 

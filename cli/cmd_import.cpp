@@ -2,7 +2,7 @@
 // track list, a plain text file of one title per line, or a cue sheet). Without --apply the
 // command shows what would change and sends no title; with it the titles go through the deck's
 // own title operations, the disc title first, and the first refusal stops it. Reading the file
-// and the preview are the core's (views/title_import.h), so the windowed program's import dialog
+// and the preview are the core's (export/title_import.h), so the windowed program's import dialog
 // shows the same thing.
 #include <unistd.h>
 
@@ -28,7 +28,7 @@
 #include "resources/strings.h"
 #include "units/cd_unit.h"
 #include "units/deck_document.h"
-#include "views/title_import.h"
+#include "export/title_import.h"
 
 using json = nlohmann::ordered_json;
 

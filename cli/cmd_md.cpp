@@ -27,7 +27,7 @@
 #include "md/md_unit.h"
 #include "resources/strings.h"
 #include "units/deck_document.h"
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 using json = nlohmann::ordered_json;
 

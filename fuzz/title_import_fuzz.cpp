@@ -6,7 +6,7 @@
 #include <string>
 
 #include "units/disc_record.h"
-#include "views/title_import.h"
+#include "export/title_import.h"
 
 namespace {
 

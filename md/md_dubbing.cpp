@@ -9,7 +9,7 @@
 #include "platform/timers.h"
 #include "resources/strings.h"
 #include "units/deck_document.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 constexpr uint32_t kDiscChangeGuardMs = 30000;

@@ -5,7 +5,7 @@
 #include "link/link_requests.h"
 #include "resources/strings.h"
 #include "units/title_db.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "views/cp932.h"
-#include "views/title_text.h"
+#include "text/cp932.h"
+#include "text/title_text.h"
 
 using nlohmann::json;
 

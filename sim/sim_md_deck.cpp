@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 inline std::string Sjis(const std::string& utf8) {
     std::string out;

@@ -20,8 +20,8 @@
 #include "platform/settings.h"
 #include "resources/strings.h"
 #include "units/disc_record.h"
-#include "views/label_exporter.h"
-#include "views/label_files.h"
+#include "export/label_exporter.h"
+#include "export/label_files.h"
 
 namespace {
 

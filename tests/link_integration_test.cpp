@@ -3,7 +3,7 @@
 
 #include "link/link_errors.h"
 #include "sim/sim_md_deck.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "link/link_requests.h"
 #include "md/md_unit.h"
 #include "sim/sim_md_deck.h"
-#include "views/title_import.h"
-#include "views/title_text.h"
+#include "export/title_import.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "md/md_unit.h"
 #include "sim/sim_md_deck.h"
 #include "units/title_db.h"
-#include "views/cp932.h"
-#include "views/title_text.h"
+#include "text/cp932.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "sim/sim_library.h"
-#include "views/cp932.h"
-#include "views/title_text.h"
+#include "text/cp932.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "sim/line_probe.h"
 #include "sim/sim_cd_unit.h"
 #include "sim/sim_md_deck.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "cp932_text.h"
 #include "units/disc_record.h"
-#include "views/cp932.h"
-#include "views/title_import.h"
-#include "views/title_text.h"
+#include "text/cp932.h"
+#include "export/title_import.h"
+#include "text/title_text.h"
 
 namespace {
 

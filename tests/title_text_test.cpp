@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cp932_text.h"
-#include "views/cp932.h"
-#include "views/title_text.h"
+#include "text/cp932.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "resources/strings.h"
 #include "units/deck_document.h"
 #include "units/title_db.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

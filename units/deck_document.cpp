@@ -2,7 +2,7 @@
 
 #include "md/md_unit.h"
 #include "units/mixer_check.h"
-#include "views/label_exporter.h"
+#include "export/label_exporter.h"
 
 #include "link/link_transport.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "resources/strings.h"
 #include "units/title_db.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 CDeckUnit::CDeckUnit(IDeckHost& host, uint32_t kind, std::string programFolder)
     : m_records(new CDiscRecord[kDeckSlots + 1]),

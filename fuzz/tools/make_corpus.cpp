@@ -23,7 +23,7 @@
 #include "sim/kestrel_system.h"
 #include "sim/sim_library.h"
 #include "units/title_db.h"
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 namespace fs = std::filesystem;
 

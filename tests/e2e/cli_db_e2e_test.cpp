@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "units/title_db.h"
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 namespace {
 

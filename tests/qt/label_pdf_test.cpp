@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "views/qt_label_pdf.h"
+#include "export/qt_label_pdf.h"
 
 namespace {
 

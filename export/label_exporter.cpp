@@ -1,4 +1,4 @@
-#include "views/label_exporter.h"
+#include "export/label_exporter.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "views/label_files.h"
+#include "export/label_files.h"
 
 class CDiscRecord;
 class IDeckHost;

@@ -1,4 +1,4 @@
-#include "views/cp932.h"
+#include "text/cp932.h"
 
 #include <iconv.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 #include <array>
 #include <cstddef>

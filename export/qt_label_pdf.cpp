@@ -1,4 +1,4 @@
-#include "views/qt_label_pdf.h"
+#include "export/qt_label_pdf.h"
 
 #include <QColor>
 #include <QFile>

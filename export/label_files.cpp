@@ -1,4 +1,4 @@
-#include "views/label_files.h"
+#include "export/label_files.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "units/disc_record.h"
-#include "views/title_text.h"
+#include "text/title_text.h"
 
 namespace {
 

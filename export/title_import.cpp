@@ -1,4 +1,4 @@
-#include "views/title_import.h"
+#include "export/title_import.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,8 +6,8 @@
 
 #include "md/md_unit.h"
 #include "units/disc_record.h"
-#include "views/cp932.h"
-#include "views/title_text.h"
+#include "text/cp932.h"
+#include "text/title_text.h"
 
 namespace {
 
