@@ -33,7 +33,7 @@ std::string ParseError(const std::string& json) {
 }  // namespace
 
 TEST(SimLibrary, ShippedDemoFileIsTheBuiltInOne) {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "sim" / "demo_library.json";
+    const auto path = std::filesystem::path(TESSALINE_TEST_DATA).parent_path().parent_path() / "sim" / "demo_library.json";
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     std::ostringstream text;
