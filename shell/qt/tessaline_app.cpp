@@ -1,0 +1,353 @@
+#include "shell/qt/tessaline_app.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBrowser>
+
+#include "link/link_requests.h"
+#include "link/link_state.h"
+#include "link/link_transport.h"
+#include "md/md_unit.h"
+#include "platform/event_pump.h"
+#include "platform/settings.h"
+#include "shell/qt/about_box.h"
+#include "shell/qt/main_frame.h"
+#include "shell/qt/port_dialog.h"
+#include "shell/qt/qt_prompts.h"
+#include "shell/qt/quit_dialog.h"
+#include "shell/qt/splash_window.h"
+#include "shell/qt/startup_dialog.h"
+#include "shell/shutdown.h"
+#include "units/deck_document.h"
+#include "views/qt/disc_window.h"
+#include "views/view_hints.h"
+
+#ifndef TESSALINE_DOC_DIR
+#define TESSALINE_DOC_DIR ""
+#endif
+
+CCorvinetApp::CCorvinetApp(const AppServices& services, const AppOptions& options)
+    : m_s(services), m_opt(options) {
+    if (!m_s.pPrompts) {
+        m_pOwnPrompts = std::make_unique<CQtPrompts>();
+        m_s.pPrompts = m_pOwnPrompts.get();
+    }
+    if (!m_s.pPorts) {
+        m_pOwnPorts = std::make_unique<CPortDialogChooser>(*m_s.pSettings);
+        m_s.pPorts = m_pOwnPorts.get();
+    }
+    m_linkTimer.setInterval(100);
+    QObject::connect(&m_linkTimer, &QTimer::timeout, [this] { LinkTick(); });
+}
+
+CCorvinetApp::~CCorvinetApp() {
+    Shutdown();
+    if (m_pSplash) m_pSplash->close();
+    for (CDiscWin*& w : m_pWin) w = nullptr;  // owned by the frame
+}
+
+StartupEnd CCorvinetApp::Start() {
+    // The whole of start-up is one entry into the core: the link timer, once running, waits.
+    CCoreGate::Hold hold(m_gate);
+
+    // Settings and the program folder.
+    m_app = LoadAppSettings(*m_s.pSettings, DefaultProgramFolder());
+    m_app.nMdDisp = 1;
+    if (!m_opt.strDataDir.empty()) {
+        m_app.strAppPath = m_opt.strDataDir;
+        if (m_app.strAppPath.back() != '/') m_app.strAppPath += '/';
+    }
+    std::error_code ec;
+    if (!m_app.strAppPath.empty()) std::filesystem::create_directories(m_app.strAppPath, ec);
+    if (m_opt.nPort >= 1 && m_opt.nPort <= 4) m_app.nPort = m_opt.nPort;
+
+    m_rcWorkArea = m_s.workArea;
+    if (m_rcWorkArea.isEmpty()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        m_rcWorkArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    }
+
+    // The link's platform: waits let the windows paint.
+    m_pClock = std::make_unique<PumpingClock>(*m_s.pClock);
+    m_pPort = std::make_unique<PumpingSerialPort>(*m_s.pPort, *m_s.pClock);
+    SetEventPump(&m_pump);
+    LinkPlatform plat;
+    plat.clock = m_pClock.get();
+    plat.port = m_pPort.get();
+    plat.prompts = m_s.pPrompts;
+    plat.messages = &m_messages;
+    for (int n = 1; n <= 4; ++n) plat.devicePath[n] = SerialDevicePath(*m_s.pSettings, n);
+    if (!m_opt.strDevice.empty()) plat.devicePath[m_app.nPort] = m_opt.strDevice;
+    LinkSetPlatform(plat);
+    LinkInit();
+
+    // The document with its decks, the frame (hidden) and the splash window.
+    ExportServices exports{m_s.pSettings, m_s.pMachineSettings, nullptr};
+    m_pDoc = std::make_unique<CDeckDocument>(*this, m_app.strAppPath, m_s.pCdDrive, exports);
+    Link().plat.units = m_pDoc.get();
+    m_pHints = std::make_unique<CViewHints>(*m_pDoc);
+    m_pFrame = std::make_unique<CMainFrame>(*this);
+    m_pFrame->Place(m_rcWorkArea, ToolBar());
+    m_pFrame->onCloseRequest = [this] { return OnCloseRequest(); };
+    m_pFrame->onMoved = [this](QPoint p) {
+        m_app.nX = p.x();
+        m_app.nY = p.y();
+    };
+    CCorvinetView* bar = &m_pFrame->View();
+    m_pHints->Subscribe([bar](const ViewHint& h) {
+        if (h.nHint == kHintUpdate && h.pUpdate) bar->OnUpdate(*h.pUpdate);
+        else if (h.nHint == kHintRepaintAll) bar->update();
+    });
+    InstallAccelerators();
+    if (m_opt.bSplash) {
+        m_pSplash = new CStartSplash([this] { return SplashReady(); },
+                                     [this](bool failed) {
+                                         m_pSplash = nullptr;
+                                         ShowMainBar();
+                                         if (failed && m_pFrame) QMetaObject::invokeMethod(m_pFrame.get(), "close", Qt::QueuedConnection);
+                                     });
+        m_pSplash->setAttribute(Qt::WA_DeleteOnClose);
+        m_pSplash->show();
+    }
+    m_nViewMode = kModeMd;
+
+    // Steps 9 to 16.
+    StartupServices services;
+    services.pSettings = m_s.pSettings;
+    services.pPorts = m_s.pPorts;
+    services.pWindows = this;
+    services.box = [this](const MessageBoxRequest& b) { return MessageBox(b); };
+    services.pClock = m_pClock.get();
+    CStartup startup(services);
+    int port = m_app.nPort;
+    const StartupEnd end = startup.Run(*m_pDoc, port);
+    m_app.nPort = port;
+    m_bStartError = startup.StartError();
+    m_bPcOpen = startup.PcCdError() == 0 && m_pDoc->PcDrive() && m_pDoc->PcDrive()->IsOpen();
+    if (end == StartupEnd::Running) {
+        m_bStarted = true;
+        if (!m_pSplash) ShowMainBar();  // without the splash window nobody else shows the bar
+    }
+    return end;
+}
+
+int CCorvinetApp::SplashReady() {
+    const bool doc = m_pDoc && m_linkTimer.isActive();
+    const bool cd = doc && m_pDoc->Cd().m_bReady == 1;
+    const bool md = doc && m_pDoc->Md().m_bReady == 1;
+    switch (SplashCheck(doc, cd, md, m_bStartError)) {
+    case SplashStep::Wait: return 0;
+    case SplashStep::ShowMainBar: return 1;
+    case SplashStep::ShowMainBarAndClose: return -1;
+    }
+    return 0;
+}
+
+void CCorvinetApp::ShowMainBar() {
+    if (!m_pFrame || m_pFrame->isVisible()) return;
+    m_pFrame->show();
+    m_pFrame->repaint();
+    if (auto* p = dynamic_cast<CQtPrompts*>(m_s.pPrompts)) p->SetParent(m_pFrame.get());
+    if (onMainBarShown) onMainBarShown();
+}
+
+void CCorvinetApp::Shutdown() {
+    if (m_bShutDown || !m_pDoc) return;
+    m_bShutDown = true;
+    m_linkTimer.stop();
+    ShutdownSteps steps;
+    steps.releaseDocument = [this] {
+        m_pHints.reset();
+        Link().plat.units = nullptr;
+        m_pDoc.reset();
+    };
+    RunShutdown(*m_s.pSettings, m_app, steps);
+    SetEventPump(nullptr);
+    m_inhibitor.Follow(false);
+}
+
+bool CCorvinetApp::LinkTick() {
+    if (!m_pDoc) return false;
+    const bool ran = m_gate.Tick([this] { m_pDoc->RunLink(m_messages, 0); });
+    if (ran) m_inhibitor.Follow(MdRecordingOrDubbing());
+    return ran;
+}
+
+bool CCorvinetApp::MdRecordingOrDubbing() {
+    if (!m_pDoc) return false;
+    const int op = (m_pDoc->Md().GetState() >> 8) & 0x0F;
+    return m_pDoc->MdRecState() != 0 || op == 4 || op == 5;
+}
+
+void CCorvinetApp::UpdateAllViews(const CUpdateHint&) {
+    // The document has told the views already (CViewHints listens to it).
+}
+
+int CCorvinetApp::MessageBox(const MessageBoxRequest& box) {
+    ++m_nBoxes;
+    const int r = m_s.pPrompts->MessageBox(box);
+    --m_nBoxes;
+    return r;
+}
+
+void CCorvinetApp::SetProgress(int position) {
+    if (m_pStartDlg) m_pStartDlg->SetProgress(position);
+}
+
+void CCorvinetApp::SetWaitCursor(bool on) {
+    if (on) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else QGuiApplication::restoreOverrideCursor();
+}
+
+bool CCorvinetApp::IsWindowOpen(SubWindow window) {
+    CDiscWin* w = Window(window);
+    return w && w->isVisible();
+}
+
+void CCorvinetApp::PumpOneMessage() { m_pump.PumpEvents(); }
+
+void CCorvinetApp::CreateSubWindows() {
+    struct Spec {
+        SubWindow which;
+        const char* title;
+        uint32_t kind;
+    };
+    static const Spec kSpecs[] = {
+        {SubWindow::Cd, "CD Windows", kKindCd},
+        {SubWindow::Md, "MD Windows", kKindMd},
+        {SubWindow::CdMd, "CD - MD Windows", kKindCdMd},
+        {SubWindow::PcCd, "PCCDウインドウ", kKindCd | kKindPcCd},
+        {SubWindow::PcCdMd, "PCCD - MDウインドウ", kKindCdMd | kKindPcCd},
+    };
+    for (const Spec& s : kSpecs)
+        m_pWin[static_cast<size_t>(s.which)] = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, m_pFrame.get());
+}
+
+void CCorvinetApp::StartLinkTimer() { m_linkTimer.start(); }
+
+void CCorvinetApp::RunProgressWindow(const std::function<void()>& work) {
+    CStartupDialog dlg([this, &work](CStartupDialog& d) {
+        m_pStartDlg = &d;
+        work();
+        m_pStartDlg = nullptr;
+    });
+    dlg.exec();
+}
+
+void CCorvinetApp::CreateViews(SubWindow window, uint32_t deckKind) {
+    if (CDiscWin* w = Window(window)) w->CreateViews(deckKind);
+}
+
+void CCorvinetApp::SetMode(int mode) {
+    if (mode == m_nViewMode) return;
+    m_nViewMode = mode;
+    if (m_pFrame) m_pFrame->View().update();
+}
+
+void CCorvinetApp::SetToolBar(bool on) {
+    m_app.bToolBar = on ? 1 : 0;
+    if (m_pFrame) m_pFrame->SetBarHeight(m_rcWorkArea, on);
+}
+
+void CCorvinetApp::ShowSubWindow(SubWindow w) {
+    if (CDiscWin* win = Window(w)) {
+        win->show();
+        win->raise();
+        win->activateWindow();
+    }
+}
+
+void CCorvinetApp::HideSubWindow(SubWindow w) {
+    if (CDiscWin* win = Window(w)) win->hide();
+}
+
+void CCorvinetApp::NudgeSubWindow(SubWindow w) {
+    if (CDiscWin* win = Window(w)) win->Nudge();
+}
+
+void CCorvinetApp::BroadcastHint(const CUpdateHint& hint) {
+    if (m_pHints) m_pHints->UpdateAllViews(kNoSender, hint);
+}
+
+QString ManualPath(const std::string& appPath) {
+    // The copy in the program folder first (the setup launcher puts the chosen language there),
+    // then the installed one, then the one compiled in.
+    const QString candidates[] = {QString::fromStdString(appPath) + QStringLiteral("tessaline.html"),
+                                  QStringLiteral(TESSALINE_DOC_DIR "/tessaline.html")};
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isFile()) return c;
+    return QStringLiteral(":/manual/tessaline.html");
+}
+
+void CCorvinetApp::Help() {
+    static QPointer<QTextBrowser> help;
+    if (!help) {
+        help = new QTextBrowser();
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        help->setWindowTitle(QStringLiteral("Tessaline Help"));
+        help->setAccessibleName(QStringLiteral("Tessaline manual"));
+        help->resize(640, 560);
+    }
+    const QString path = ManualPath(m_app.strAppPath);
+    help->setSource(path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path));
+    help->show();
+    help->raise();
+}
+
+void CCorvinetApp::Quit() {
+    CQuitDialog dlg([this] { m_gate.Run([] { SendPowerOff(); }); }, m_pFrame.get());
+    if (dlg.exec() == QDialog::Accepted && m_pFrame)
+        QMetaObject::invokeMethod(m_pFrame.get(), "close", Qt::QueuedConnection);
+}
+
+void CCorvinetApp::About(Qt::KeyboardModifiers mods) { RunAbout(mods, m_pFrame.get()); }
+
+void CCorvinetApp::BeginMove(QPoint p) {
+    if (m_pFrame) m_pFrame->BeginMove(p);
+}
+void CCorvinetApp::MoveTo(QPoint p) {
+    if (m_pFrame) m_pFrame->MoveTo(p, m_rcWorkArea);
+}
+void CCorvinetApp::EndMove() {
+    if (m_pFrame) m_pFrame->EndMove();
+}
+
+bool CCorvinetApp::OnCloseRequest() {
+    if (!m_gate.RequestClose([this] {
+            if (m_pFrame) m_pFrame->close();
+        }))
+        return false;
+    if (onQuit) onQuit();
+    return true;
+}
+
+void CCorvinetApp::InstallAccelerators() {
+    struct Key {
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const Key keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), [this] { StartLinkTimer(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P),
+         [this] {
+             if (m_pDoc) m_gate.Run([this] { m_pDoc->Md().PrintDiscLabel(m_app.nMdDisp); });
+         }},
+        {QKeySequence(Qt::Key_F1), [this] { Help(); }},
+        {QKeySequence(Qt::ALT | Qt::Key_F4), [this] { Quit(); }},
+    };
+    for (const Key& k : keys) {
+        auto* a = new QAction(m_pFrame.get());
+        a->setShortcut(k.keys);
+        // The sub-windows' keys reach the main frame's table too.
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        auto run = k.run;
+        QObject::connect(a, &QAction::triggered, [run] { run(); });
+        m_pFrame->addAction(a);
+    }
+}
