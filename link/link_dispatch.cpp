@@ -166,6 +166,7 @@ int ShowLinkError(int code) {
 int LinkWaitReply(uint16_t a, uint16_t b, bool restart, int timeoutCode, const ReplyJudge& judge) {
     LinkState& L = Link();
     IClock& clock = *L.plat.clock;
+    LinkWaitScope waiting;
     clock.SleepMs(0);
     uint32_t t0 = clock.TickMs();
     for (;;) {

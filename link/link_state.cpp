@@ -12,3 +12,6 @@ UnitStatus* UnitStatusOf(int unit) {
 }
 
 void LinkSetPlatform(const LinkPlatform& plat) { g_link.plat = plat; }
+
+LinkWaitScope::LinkWaitScope() { ++g_link.nWaitDepth; }
+LinkWaitScope::~LinkWaitScope() { --g_link.nWaitDepth; }

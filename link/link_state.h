@@ -81,10 +81,23 @@ struct LinkState {
     int nUnloadDisc = 0;
     int nLoadingDisc = 0;
     int nReportedDisc = 0;
+
+    // Requests waiting for their reply, nested (a wait lets the window system run, which may
+    // start another). While one waits, a dispatch step from outside takes nothing.
+    int nWaitDepth = 0;
 };
 
 // The program-wide link object.
 LinkState& Link();
+
+// Marks a reply wait for as long as it lives (see LinkState::nWaitDepth).
+class LinkWaitScope {
+public:
+    LinkWaitScope();
+    ~LinkWaitScope();
+    LinkWaitScope(const LinkWaitScope&) = delete;
+    LinkWaitScope& operator=(const LinkWaitScope&) = delete;
+};
 // The status entry of a unit, by the low nibble of its number (units 17 to 19 share the entries of
 // 1 to 3); null for a nibble the table has no entry for (11 to 15).
 UnitStatus* UnitStatusOf(int unit);

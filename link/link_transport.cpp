@@ -176,6 +176,9 @@ void LinkFlushDeferred() {
 void LinkPoll(int dispatchOne) {
     LinkState& L = Link();
     if (L.nPort == 0 || !L.rxQueue) return;
+    // The link timer's step while a request waits for its reply (the wait let the window system
+    // run): the waiting request receives and takes its own frames, nothing is taken from it.
+    if (dispatchOne && L.nWaitDepth > 0) return;
     if (dispatchOne) LinkDispatchNext();
     int n = Port().Waiting();
     if (n == 0) {

@@ -19,6 +19,8 @@ struct MessageBoxRequest {
     MbIcon icon = MbIcon::None;
     MbButtons buttons = MbButtons::Ok;
     MbModality modality = MbModality::Application;
+    // The button preselected, by its answer (IDYES, IDNO, ...); 0 for the first button.
+    int nDefault = 0;
 };
 
 class IPrompts {

@@ -113,4 +113,30 @@ inline constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.
 inline constexpr const char* kCsvDefaultExt = "csv";
 inline constexpr const char* kCsvDefaultName = "temp.csv";
 
+// The windows.
+inline constexpr const char* kAlreadyStarted = "Tessaline already started.";
+inline constexpr const char* kSelectPortCaption = "Select a Serial port";
+inline constexpr const char* kSerialPortLabel = "Serial Port";
+inline constexpr const char* kModelInfoCaption = "Model Infomation";
+inline constexpr const char* kVersionPrefix = "Ver.";
+inline constexpr const char* kCdWindowTitle = "CD Windows";
+inline constexpr const char* kMdWindowTitle = "MD Windows";
+inline constexpr const char* kCdMdWindowTitle = "CD - MD Windows";
+inline constexpr const char* kPcCdWindowTitle = "PCCDウインドウ";
+inline constexpr const char* kPcCdMdWindowTitle = "PCCD - MDウインドウ";
+inline constexpr const char* kFieldDisc = "Disc";
+inline constexpr const char* kFieldTrack = "Track";
+inline constexpr const char* kFieldTime = "Time";
+inline constexpr const char* kNotReadyDisc = "** - ********";
+inline constexpr const char* kPrevPage = "--- Previous ---";
+inline constexpr const char* kNextPage = "----- Next -----";
+inline constexpr const char* kMenuAbout = "Tessaline Ver. (&A)...";
+inline constexpr const char* kMenuHelp = "Help";
+inline constexpr const char* kMenuQuit = "Quit";
+inline constexpr const char* kHelpFile = "tessaline.hlp";
+// The question before a change that would stop the MD's recording or dubbing.
+inline constexpr const char* kDubbingToMdCaption = "Dubbing to MD deck";
+inline constexpr const char* kStopRecordingQuestion = "Stop recording?";
+inline constexpr const char* kStopRegistrationQuestion = "Stop dubbing registration?";
+
 }  // namespace str

@@ -61,9 +61,11 @@ void CDeckDocument::UpdateAllViews(const CUpdateHint& hint) {
 void CDeckDocument::OnUserMessage(const UserMessage& msg) {
     const int address = static_cast<int>(msg.wParam);
     const int code = static_cast<int>(msg.lParam);
+    m_host.CopyLinkNotification(msg);
     m_cd->OnNotify(address, code);
     if (m_pc) m_pc->OnNotify(address, code);
     m_md->OnNotify(address, code);
+    if (msg.wParam == 0xA000 || msg.wParam == 0xB000) m_host.NotifyMainView(msg);
 }
 
 void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {

@@ -82,6 +82,8 @@ public:
     bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override {
         return m_host.AskSaveFileName(request, path);
     }
+    void CopyLinkNotification(const UserMessage& msg) override { m_host.CopyLinkNotification(msg); }
+    void NotifyMainView(const UserMessage& msg) override { m_host.NotifyMainView(msg); }
 
     // A notification the link posted: to the CD unit, the PC CD-ROM drive, then the MD deck.
     void OnUserMessage(const UserMessage& msg);

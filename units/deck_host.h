@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/notifications.h"
 #include "platform/prompts.h"
 
 class ITimers;
@@ -101,4 +102,11 @@ public:
     // The save-file dialog: true with the chosen path, false when the user cancelled (or there
     // is nobody to ask).
     virtual bool AskSaveFileName(const SaveFileRequest& /*request*/, std::string& /*path*/) { return false; }
+
+    // Every notification the link posts, before the decks see it: the windowed program sends a
+    // copy to an editing dialog while one is open.
+    virtual void CopyLinkNotification(const UserMessage& /*msg*/) {}
+    // After the decks: the notifications meant for the main bar (wParam 0xA000, a control panel's
+    // deck activation, and 0xB000).
+    virtual void NotifyMainView(const UserMessage& /*msg*/) {}
 };
