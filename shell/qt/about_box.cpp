@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/model_info.h"
+#include "shell/qt/app_version.h"
 #include "shell/qt/qt_skin.h"
 #include "shell/qt/splash_window.h"
 
@@ -37,7 +38,8 @@ CAboutBox::CAboutBox(bool animate, QWidget* parent)
 }
 
 void CAboutBox::Tick() {
-    if (m_frames.empty()) return;
+    if (m_frames.empty() || m_bInTick) return;
+    m_bInTick = true;
     m_nFrame = (m_nFrame + 1) % FrameCount();
     m_nStepEffect = m_nEffect;
     m_nEffect = (m_nEffect + 1) % 4;
@@ -52,6 +54,7 @@ void CAboutBox::Tick() {
         }
     }
     m_nStep = 10;
+    m_bInTick = false;
 }
 
 void CAboutBox::paintEvent(QPaintEvent*) {

@@ -31,6 +31,7 @@ private:
     int m_nEffect = 0;
     int m_nStep = 10;     // of the transition running: 10 is complete
     int m_nStepEffect = 0;
+    bool m_bInTick = false;  // the timer comes due again while a transition runs
 };
 
 class CModelInfoDialog final : public QDialog {

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
-#include "shell/qt/qt_core_gate.h"
 
 int CQtPrompts::MessageBox(const MessageBoxRequest& box) {
     QMessageBox mb(m_pParent);
@@ -33,8 +33,11 @@ int CQtPrompts::MessageBox(const MessageBoxRequest& box) {
         break;
     }
     for (const Btn& b : buttons) mb.addButton(b.qt);
-    // The first button is the default, as in the boxes the program always showed.
-    mb.setDefaultButton(buttons.front().qt);
+    // The box's own default, else the first button, as in the boxes the program always showed.
+    QMessageBox::StandardButton def = buttons.front().qt;
+    for (const Btn& b : buttons)
+        if (b.result == box.nDefault) def = b.qt;
+    mb.setDefaultButton(def);
     const int chosen = mb.exec();
     for (const Btn& b : buttons)
         if (chosen == b.qt) return b.result;

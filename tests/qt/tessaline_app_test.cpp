@@ -161,15 +161,20 @@ TEST_F(TessalineApp, SplashGivesWayToTheMainBarOnceADeckIsReady) {
 }
 
 TEST_F(TessalineApp, DeckThatFailsToInitialiseEndsStartUpWithTheStartErrorMessage) {
-    SimLibrary lib = DemoLibrary();
-    auto sim = std::make_unique<KestrelSystem>(lib);
+    auto sim = std::make_unique<KestrelSystem>(DemoLibrary());
     KestrelSystem* raw = sim.get();
     Join(std::move(sim));
-    // The CD unit is found, then stops answering before it is read.
-    raw->SetFaults(SimFaults{false, 0, {1, 17}, false});
-    const StartupEnd end = Start();
-    if (end == StartupEnd::Running) GTEST_SKIP() << "a silent CD unit is not found at all here";
-    EXPECT_EQ(end, StartupEnd::StartError);
+    // Once the decks are being read (the progress window is up), the CD unit stops answering.
+    QTimer silence;
+    silence.setInterval(0);
+    QObject::connect(&silence, &QTimer::timeout, [&] {
+        if (app && app->IsProgressOpen()) {
+            raw->SetFaults(SimFaults{false, 0, {1, 17}, false});
+            silence.stop();
+        }
+    });
+    silence.start();
+    EXPECT_EQ(Start(), StartupEnd::StartError);
     EXPECT_TRUE(app->StartError());
     bool shown = false;
     for (const auto& b : prompts.Shown()) shown |= b.strText == str::kIncorrectInformation;
@@ -316,8 +321,7 @@ TEST_F(TessalineApp, LowerRowToggleMakesTheBarSeventyHighWithEightWindowButtons)
     EXPECT_TRUE(app->ToolBar());
     EXPECT_EQ(app->Frame()->height(), 70);
     // The MD window button shows the MD window and hides the others.
-    const BarRect b = Bar().WindowRow()[1].rc;
-    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, QPoint(100, 50));  // button 1: 86, 36, 118, 68
     EXPECT_TRUE(app->Window(SubWindow::Md)->isVisible());
     EXPECT_FALSE(app->Window(SubWindow::Cd)->isVisible());
     EXPECT_EQ(app->Mode(), kModeMd);
