@@ -149,15 +149,20 @@ void CCorvinetView::paintEvent(QPaintEvent*) {
         p.setPen(QColor::fromRgb(skin::kSeparator));
         p.setBrush(QColor(0x20, 0x20, 0x20));
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        const QString text = FromDeck(cap.second);
+        // The caption goes where the value leaves room for it (the time field is too narrow).
         p.setFont(CSkin::Font(10));
-        p.setPen(QColor::fromRgb(skin::kCell));
-        const int capW = QFontMetrics(p.font()).horizontalAdvance(QString::fromLatin1(cap.first)) + 6;
-        p.drawText(QRect(r.left() + 3, r.top(), capW, r.height()), Qt::AlignVCenter | Qt::TextSingleLine,
-                   QString::fromLatin1(cap.first));
+        int capW = QFontMetrics(p.font()).horizontalAdvance(QString::fromLatin1(cap.first)) + 6;
+        const int valueW = QFontMetrics(CSkin::Font(12)).horizontalAdvance(text);
+        if (r.width() - 6 - capW < qMin(valueW, 80)) capW = 0;
+        if (capW > 0) {
+            p.setPen(QColor::fromRgb(skin::kCell));
+            p.drawText(QRect(r.left() + 3, r.top(), capW, r.height()), Qt::AlignVCenter | Qt::TextSingleLine,
+                       QString::fromLatin1(cap.first));
+        }
         p.setFont(CSkin::Font(12));
         p.setPen(QColor::fromRgb(skin::kTitle));
         const QRect val = r.adjusted(capW + 3, 0, -3, 0);
-        const QString text = FromDeck(cap.second);
         p.drawText(val, Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, val.width()));
     }

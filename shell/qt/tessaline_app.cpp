@@ -93,6 +93,7 @@ StartupEnd CCorvinetApp::Start() {
     ExportServices exports{m_s.pSettings, m_s.pMachineSettings, nullptr};
     m_pDoc = std::make_unique<CDeckDocument>(*this, m_app.strAppPath, m_s.pCdDrive, exports);
     Link().plat.units = m_pDoc.get();
+    if (!m_opt.strCdDevice.empty() && m_pDoc->PcDrive()) m_pDoc->PcDrive()->SetDevice(m_opt.strCdDevice);
     m_pHints = std::make_unique<CViewHints>(*m_pDoc);
     m_pFrame = std::make_unique<CMainFrame>(*this);
     m_pFrame->Place(m_rcWorkArea, ToolBar());

@@ -45,6 +45,7 @@ struct AppOptions {
     std::string strDevice;      // --device: the device of the port used
     std::string strDataDir;     // --data-dir: the program folder instead of AppPath
     bool bSplash = true;        // --no-splash turns it off
+    std::string strCdDevice;    // --cd-device: the PC's CD-ROM drive (or a .cue image) to open
 };
 
 struct AppServices {

@@ -1,4 +1,4 @@
-// tessaline [--port N | --device PATH] [--data-dir DIR] [--no-splash] [--help] [--version]
+// tessaline [--port N | --device PATH] [--data-dir DIR] [--cd-device PATH] [--no-splash] [--help] [--version]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +24,12 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tessaline [--port N | --device PATH] [--data-dir DIR] [--no-splash] [--help] [--version]\n\n"
+    "usage: tessaline [--port N | --device PATH] [--data-dir DIR] [--cd-device PATH] [--no-splash] [--help] [--version]\n\n"
     "  --port N        serial port 1 to 4 (COM1..COM4; default: the port in the settings)\n"
     "  --device PATH   device path to open instead of the port's configured path\n"
     "  --data-dir DIR  the program folder with the title databases (default: the settings' AppPath,\n"
     "                  $XDG_DATA_HOME/Tessaline)\n"
+    "  --cd-device PATH the PC's CD-ROM drive to use (or a .cue disc image)\n"
     "  --no-splash     start without the splash window\n"
     "  --help          this text\n"
     "  --version       the program's version\n";
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
             if (!value(opt.strDevice) || opt.strDevice.empty()) return Usage("--device needs a value");
         } else if (a == "--data-dir") {
             if (!value(opt.strDataDir) || opt.strDataDir.empty()) return Usage("--data-dir needs a value");
+        } else if (a == "--cd-device") {
+            if (!value(opt.strCdDevice) || opt.strCdDevice.empty()) return Usage("--cd-device needs a value");
         } else if (a == "--no-splash") {
             opt.bSplash = false;
         } else {
