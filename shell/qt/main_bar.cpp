@@ -39,6 +39,7 @@ CCorvinetView::CCorvinetView(IMainBarHost& host, QWidget* parent) : QWidget(pare
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     InstallMainBarAccessibility();
+    ResetMainBarAccessibility(this);
 }
 
 CDeckUnit* CCorvinetView::Deck() const {

@@ -138,6 +138,15 @@ void InstallMainBarAccessibility() {
     QAccessible::installFactory(Factory);
 }
 
+void ResetMainBarAccessibility(QWidget* bar) {
+    // A screen reader that listens already asked for the bar while QWidget's constructor ran,
+    // before it was a bar, and got the plain widget's interface: drop it so that the next
+    // question gets the bar's.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar);
+    if (iface && !dynamic_cast<CMainBarAccessible*>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
 void NotifyMainBarTextChanged(QWidget* bar) {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent e(bar, QAccessible::VisibleDataChanged);

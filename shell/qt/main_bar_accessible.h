@@ -8,5 +8,7 @@ class QWidget;
 
 // Installs the factory that gives the bar its interface (once per process).
 void InstallMainBarAccessibility();
+// Called at the end of the bar's constructor.
+void ResetMainBarAccessibility(QWidget* bar);
 // Tells a listening screen reader that the bar's texts changed.
 void NotifyMainBarTextChanged(QWidget* bar);

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_settings.h"
+#include "shell/qt/main_bar_accessible.h"
 #include "shell/qt/platform_choice.h"
 #include "shell/qt/single_instance.h"
 #include "shell/qt/tessaline_app.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
 
     const std::string note = ChooseQtPlatform();
     QApplication app(argc, argv);
+    InstallMainBarAccessibility();  // before any window, so that a screen reader never sees the bar as a plain widget
     QApplication::setOrganizationName(QStringLiteral("Veltrane Corporation"));
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
     QApplication::setApplicationVersion(QStringLiteral(TESSALINE_VERSION));
