@@ -11,24 +11,9 @@
 #include "cli/cmd_cd.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "resources/strings.h"
+#include "shell/startup.h"
 #include "units/deck_host.h"
 #include "units/pc_cd_drive.h"
-
-namespace {
-
-// Between two tries at a drive another program holds, time for it to let go.
-constexpr uint32_t kRetryPauseMs = 1000;
-
-const char* OpenFailureText(int code) {
-    switch (code) {
-    case kCdErrCannotOpen: return str::kPcCdCannotRead;
-    case kCdErrInUse: return str::kPcCdInUse;
-    default: return nullptr;
-    }
-}
-
-}  // namespace
 
 int PcAudioCd::Note(int r) {
     if (r != 0 && m_nFailure == 0) {
@@ -48,39 +33,21 @@ int PcAudioCd::ReportFailure(CliContext& ctx) const {
 int OpenPcDrive(CliContext& ctx, CPcCdDrive& drive, IDeckHost& host, IClock& clock) {
     if (CLI::Option* o = ctx.pApp ? ctx.pApp->get_option_no_throw("--cd-device") : nullptr; o && o->count())
         drive.SetDevice(o->as<std::string>());
-    int r = drive.Open();
+    // As at start-up, with the same messages; Retry comes from --retry.
+    const int r = OpenPcCdDrive(
+        drive, [&host](const MessageBoxRequest& box) { return host.MessageBox(box); }, clock);
     if (r == 0) return 0;
-
-    // As at start-up: a drive another program holds may be tried again (Retry comes from
-    // --retry); a retry that fails for another reason ends the tries with that reason's message.
-    auto box = [&](const std::string& text, MbButtons buttons) {
-        return host.MessageBox({text, str::kPcCdConnectionError, MbIcon::Exclamation, buttons, MbModality::Task});
-    };
-    auto failureText = [&](int code) {
-        const char* text = OpenFailureText(code);
-        return text ? std::string(text) : "error " + std::to_string(code) + ": " + drive.Reason();
-    };
-    int answer = box(failureText(r), r == kCdErrInUse ? MbButtons::RetryCancel : MbButtons::Ok);
-    while (r == kCdErrInUse && answer == IDRETRY) {
-        clock.SleepMs(kRetryPauseMs);
-        r = drive.Open();
-        if (r == 0) return 0;
-        if (r != kCdErrInUse) {
-            box(failureText(r), MbButtons::Ok);
-            break;
-        }
-        answer = box(str::kPcCdStillInUse, MbButtons::RetryCancel);
-    }
 
     const std::string reason = drive.Reason();
     if (!reason.empty()) *ctx.err << "tessaline-cli: " << reason << '\n';
     if (ctx.bJson) {
-        const char* text = OpenFailureText(r);
+        // The table's message where it has one; other codes have only the drive's reason.
+        const bool known = r == kCdErrCannotOpen || r == kCdErrInUse;
         const std::string device = drive.Device();
         using json = nlohmann::ordered_json;
         const json j = {{"drive", "error"},
                         {"code", r},
-                        {"message", text ? json(text) : json(nullptr)},
+                        {"message", known ? json(PcCdOpenFailureText(r, "")) : json(nullptr)},
                         {"device", device.empty() ? json(nullptr) : json(device)},
                         {"reason", reason}};
         *ctx.out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';

@@ -151,7 +151,9 @@ int LinkSend(int /*port*/, const LinkRequest* req) {
     if (L.nPort == 0) return kLinkErrNotOpen;
     if (LinkEncode(*req, L.txFrame) != 0) return kLinkErrNotOpen;
     const bool ok = WriteFrame(L.txFrame);
-    // The interface needs this pause after every frame, written or not.
+    // The interface needs this pause after every frame, written or not. The reply may come in
+    // meanwhile: it belongs to the wait that follows, not to a dispatch step.
+    LinkWaitScope replyDue;
     Clock().SleepMs(100);
     return ok ? 0 : kLinkErrWrite;
 }
