@@ -216,20 +216,26 @@ bool CCorvinetApp::IsWindowOpen(SubWindow window) {
 void CCorvinetApp::PumpOneMessage() { m_pump.PumpEvents(); }
 
 void CCorvinetApp::CreateSubWindows() {
-    struct Spec {
+    struct Kind {
         SubWindow which;
         const char* title;
         uint32_t kind;
     };
-    static const Spec kSpecs[] = {
+    static const Kind kKinds[] = {
         {SubWindow::Cd, "CD Windows", kKindCd},
         {SubWindow::Md, "MD Windows", kKindMd},
         {SubWindow::CdMd, "CD - MD Windows", kKindCdMd},
         {SubWindow::PcCd, "PCCDウインドウ", kKindCd | kKindPcCd},
         {SubWindow::PcCdMd, "PCCD - MDウインドウ", kKindCdMd | kKindPcCd},
     };
-    for (const Spec& s : kSpecs)
-        m_pWin[static_cast<size_t>(s.which)] = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, m_pFrame.get());
+    int n = 0;
+    for (const Kind& s : kKinds) {
+        CDiscWin* w = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, m_pFrame.get());
+        // Until the windows keep their places in the settings: below the bar, a little apart.
+        w->move(m_rcWorkArea.left() + 40 + 24 * n, m_rcWorkArea.top() + kBarHeightWithRow + 10 + 24 * n);
+        ++n;
+        m_pWin[static_cast<size_t>(s.which)] = w;
+    }
 }
 
 void CCorvinetApp::StartLinkTimer() { m_linkTimer.start(); }
