@@ -5,14 +5,20 @@
 #include <memory>
 #include <string>
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 
 #include "platform/cdio_audio_cd.h"
 #include "platform/clock.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_settings.h"
 #include "shell/qt/main_bar_accessible.h"
+#include "shell/qt/main_frame.h"
 #include "shell/qt/platform_choice.h"
 #include "shell/qt/single_instance.h"
 #include "shell/qt/tessaline_app.h"
@@ -34,6 +40,15 @@ const char kUsage[] =
     "  --no-splash     start without the splash window\n"
     "  --help          this text\n"
     "  --version       the program's version\n";
+
+// A signal to end (SIGTERM at logout, SIGINT, SIGHUP) becomes a close of the main bar, so the
+// program ends as it does from the Quit key: settings written, the link said off.
+int g_signalPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &b, 1);
+}
 
 int Usage(const std::string& text) {
     std::fprintf(stderr, "tessaline: %s\n%s", text.c_str(), kUsage);
@@ -113,9 +128,29 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         CCorvinetApp tessaline(services, opt);
-        tessaline.onQuit = [] { QApplication::quit(); };
+        bool quit = false;
+        tessaline.onQuit = [&quit] {
+            quit = true;
+            QApplication::quit();
+        };
+        std::unique_ptr<QSocketNotifier> ending;
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+            ending = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(ending.get(), &QSocketNotifier::activated, [&tessaline, &quit] {
+                char b;
+                [[maybe_unused]] const ssize_t n = read(g_signalPipe[0], &b, 1);
+                if (tessaline.Frame()) tessaline.Frame()->close();
+                else quit = true;
+            });
+            struct sigaction sa = {};
+            sa.sa_handler = OnEndSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+        }
         const StartupEnd end = tessaline.Start();
-        if (end == StartupEnd::Running) status = app.exec();
+        // A close asked for during start-up has been carried out once start-up let go.
+        if (end == StartupEnd::Running) status = quit ? 0 : app.exec();
         else status = end == StartupEnd::Quit ? 0 : 1;
         tessaline.Shutdown();
     }
