@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "deck_fixture.h"
+#include "md/md_unit.h"
 #include "shell/main_bar_model.h"
 
 namespace {
@@ -276,4 +278,24 @@ TEST(DeckActivation, HidesTheOtherDecksWindowsAndSwitchesTheMode) {
     EXPECT_EQ(ActivateDeck(8)->nMode, kModeOptical);
     EXPECT_FALSE(ActivateDeck(5));
     EXPECT_STREQ(DeckModeName(kModeOptical), "OPTICAL");
+}
+
+class MainBarOnDecks : public DeckFixture {};
+
+TEST_F(MainBarOnDecks, TheFieldsComeFromTheDecksAsTheyAreRead) {
+    Run(DemoLibrary());
+    const BarFields before = MainBarFields(kModeMd, ReadBarDeck(doc->Md(), kModeMd, 0));
+    EXPECT_EQ(before.strDisc, "** - ********");  // not read yet
+
+    ASSERT_EQ(doc->Md().Initialise(), 0);
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    for (auto [mode, deck] : {std::pair<int, CDeckUnit*>{kModeMd, &doc->Md()}, {kModeCd, &doc->Cd()}}) {
+        const BarDeckSnapshot snap = ReadBarDeck(*deck, mode, 0);
+        const BarFields f = MainBarFields(mode, snap);
+        char disc[24];
+        std::snprintf(disc, sizeof disc, "%02d - ", deck->GetCurrentDisc());
+        EXPECT_EQ(f.strDisc, disc + DiscTitle(*deck)) << mode;
+        EXPECT_NE(f.strTime, "---:--") << mode;  // stopped on a read disc: a time is known
+        EXPECT_GT(snap.nStoppedTime, 0) << mode;
+    }
 }
