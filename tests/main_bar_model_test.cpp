@@ -4,7 +4,11 @@
 
 #include <set>
 
+#include "deck_fixture.h"
+#include "md/md_unit.h"
+#include "shell/main_bar_actions.h"
 #include "shell/main_bar_model.h"
+#include "units/disc_record.h"
 
 namespace {
 
@@ -276,4 +280,50 @@ TEST(DeckActivation, HidesTheOtherDecksWindowsAndSwitchesTheMode) {
     EXPECT_EQ(ActivateDeck(8)->nMode, kModeOptical);
     EXPECT_FALSE(ActivateDeck(5));
     EXPECT_STREQ(DeckModeName(kModeOptical), "OPTICAL");
+}
+
+class MainBarOnDecks : public DeckFixture {};
+
+TEST_F(MainBarOnDecks, TheFieldsComeFromTheDecksAsTheyAreRead) {
+    Run(DemoLibrary());
+    const BarFields before = MainBarFields(kModeMd, ReadBarDeck(doc->Md(), kModeMd, 0));
+    EXPECT_EQ(before.strDisc, "** - ********");  // not read yet
+
+    ASSERT_EQ(doc->Md().Initialise(), 0);
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    for (auto [mode, deck] : {std::pair<int, CDeckUnit*>{kModeMd, &doc->Md()}, {kModeCd, &doc->Cd()}}) {
+        const BarDeckSnapshot snap = ReadBarDeck(*deck, mode, 0);
+        const BarFields f = MainBarFields(mode, snap);
+        char disc[24];
+        std::snprintf(disc, sizeof disc, "%02d - ", deck->GetCurrentDisc());
+        EXPECT_EQ(f.strDisc, disc + DiscTitle(*deck)) << mode;
+        EXPECT_NE(f.strTime, "---:--") << mode;  // stopped on a read disc: a time is known
+        EXPECT_GT(snap.nStoppedTime, 0) << mode;
+    }
+}
+
+TEST_F(MainBarOnDecks, PlayOnTheCdDeckIsRefusedWhileTheMdHasARegistration) {
+    SimLibrary lib = CdLibrary(1, {CdDisc(1, "Harbour Lights", {{245, "Harbour Lights"}, {212, "Northern Pier"}})});
+    lib.mdDisc = SimMdDisc{};
+    lib.mdDisc->tracks.push_back(SimTrack{200, "", "Old"});
+    Run(lib);
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    ASSERT_EQ(doc->Md().Initialise(), 0);
+    doc->Cd().SetTrackAttr(1, kAttrRegistered, 0);
+    ASSERT_EQ(doc->Md().RegisterTracks(doc->Cd(), 0, 0, 0), 0);
+    ASSERT_EQ(doc->MdRecState(), 1);
+
+    const size_t before = sim->ReceivedFrames().size();
+    EXPECT_FALSE(MainBarPressTransport(*doc, kModeCd, kKeyPlay));
+    MainBarChooseTrack(*doc, kModeOptical, 2);  // no deck in that mode
+    EXPECT_EQ(sim->ReceivedFrames().size(), before);  // nothing went to the units
+
+    // Choosing the MD's disc in the pop-up gives the registration up and plays it; after that
+    // the CD deck's keys go out again.
+    MainBarChooseDisc(*doc, kModeMd, 1);
+    EXPECT_LE(doc->MdRecState(), 0);
+    const size_t after = sim->ReceivedFrames().size();
+    EXPECT_GT(after, before);
+    MainBarPressTransport(*doc, kModeCd, kKeyPlay);
+    EXPECT_GT(sim->ReceivedFrames().size(), after);
 }

@@ -88,6 +88,10 @@ public:
     void ShowInputConfirmation(const std::string& text, int mixer) override {
         inputConfirmations.emplace_back(text, mixer);
     }
+    void CopyLinkNotification(const UserMessage& msg) override { notifyCopies.push_back(msg); }
+    void NotifyMainView(const UserMessage& msg) override { mainViewMessages.push_back(msg); }
+    std::vector<UserMessage> notifyCopies;      // every link notification, as an editing dialog gets it
+    std::vector<UserMessage> mainViewMessages;  // the ones for the main bar
 
 private:
     std::deque<int> m_answers;

@@ -67,34 +67,13 @@ TEST_F(DocumentHints, TheDecksHintsReachTheViewsWithoutASender) {
 }
 
 TEST_F(DocumentHints, EveryLinkNotificationIsCopiedAndActivationsReachTheBar) {
-    struct CopyingHost final : public IDeckHost {
-        RecordingDeckHost& inner;
-        std::vector<UserMessage> copies, bar;
-        explicit CopyingHost(RecordingDeckHost& h) : inner(h) {}
-        void UpdateAllViews(const CUpdateHint& h) override { inner.UpdateAllViews(h); }
-        int MessageBox(const MessageBoxRequest& b) override { return inner.MessageBox(b); }
-        bool IsMessageShowing() override { return false; }
-        bool IsProgressOpen() override { return false; }
-        void SetProgress(int) override {}
-        ITimers& Timers() override { return inner.Timers(); }
-        void SetWaitCursor(bool) override {}
-        bool IsWindowOpen(SubWindow) override { return false; }
-        void HideWindow(SubWindow) override {}
-        void SetWindowAddress(SubWindow, int) override {}
-        void ResetTrackView(SubWindow) override {}
-        void SetRegistrationCount(SubWindow, int) override {}
-        void ResetRegistrationCounters() override {}
-        void SelectDiscInLists(int) override {}
-        void CopyLinkNotification(const UserMessage& m) override { copies.push_back(m); }
-        void NotifyMainView(const UserMessage& m) override { bar.push_back(m); }
-    } copying(host);
-    CDeckDocument d(copying, folder);
+    CDeckDocument d(host, folder);
     d.OnUserMessage({0x0105, 0x0420});
     d.OnUserMessage({0xA000, 1});
-    ASSERT_EQ(copying.copies.size(), 2u);
-    EXPECT_EQ(copying.copies[0].wParam, 0x0105u);
-    ASSERT_EQ(copying.bar.size(), 1u);
-    EXPECT_EQ(copying.bar[0].wParam, 0xA000u);
+    ASSERT_EQ(host.notifyCopies.size(), 2u);
+    EXPECT_EQ(host.notifyCopies[0].wParam, 0x0105u);
+    ASSERT_EQ(host.mainViewMessages.size(), 1u);
+    EXPECT_EQ(host.mainViewMessages[0].wParam, 0xA000u);
 }
 
 TEST(TimeTexts, FormatsAndLabelsOfTheTimeKinds) {
