@@ -9,6 +9,7 @@
 #include "link/link_state.h"
 #include "md/md_unit.h"
 #include "shell/core_gate.h"
+#include "shell/main_bar_actions.h"
 #include "shell/qt/main_bar_accessible.h"
 #include "shell/qt/qt_skin.h"
 #include "text/cp932.h"
@@ -26,11 +27,6 @@ QString FromDeck(const std::string& bytes) {
     return QString::fromStdString(utf8);
 }
 
-bool MdRecording(CDeckDocument& doc) {
-    const int op = (doc.Md().GetState() >> 8) & 0x0F;
-    return doc.MdRecState() > 2 || op == 4 || op == 5;
-}
-
 }  // namespace
 
 CCorvinetView::CCorvinetView(IMainBarHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
@@ -44,13 +40,7 @@ CCorvinetView::CCorvinetView(IMainBarHost& host, QWidget* parent) : QWidget(pare
 
 CDeckUnit* CCorvinetView::Deck() const {
     CDeckDocument* doc = m_host.Doc();
-    if (!doc) return nullptr;
-    switch (m_host.Mode()) {
-    case kModeCd: return &doc->Cd();
-    case kModeMd: return &doc->Md();
-    case kModePcCd: return doc->PcCd();
-    default: return nullptr;
-    }
+    return doc ? MainBarDeck(*doc, m_host.Mode()) : nullptr;
 }
 
 BarDeckSnapshot CCorvinetView::Snapshot() const {
@@ -271,24 +261,11 @@ void CCorvinetView::OnCommand(int id) {
         Popup(TrackMenu(), ToQRect(MainBarLayout(width(), m_host.Mode()).trackField).bottomLeft());
         return;
     }
-    if (id > kIdDiscBase && id < kIdDiscBase + 1000) {
-        const int slot = id - kIdDiscBase;
-        m_host.Gate().Run([&] {
-            if (m_host.Mode() == kModeCd) {
-                if (doc->MdRecState() <= 2) deck->ChangeDisc(slot, 1);
-                return;
-            }
-            if (deck->GetDiscState(slot) == 0) return;
-            const int rec = doc->MdRecState();
-            if (rec == 1) doc->Md().CancelRegistration();
-            if (rec <= 1) deck->Play(slot, 0);
-        });
-    } else if (id >= kIdTrackBase && id < kIdTrackBase + 1000) {
-        const int track = id - kIdTrackBase;
-        m_host.Gate().Run([&] {
-            if (!MdRecording(*doc)) deck->Play(0, track);
-        });
-    }
+    const int mode = m_host.Mode();
+    if (id > kIdDiscBase && id < kIdDiscBase + 1000)
+        m_host.Gate().Run([&] { MainBarChooseDisc(*doc, mode, id - kIdDiscBase); });
+    else if (id >= kIdTrackBase && id < kIdTrackBase + 1000)
+        m_host.Gate().Run([&] { MainBarChooseTrack(*doc, mode, id - kIdTrackBase); });
     update();
 }
 
@@ -345,13 +322,9 @@ void CCorvinetView::OnWindowButton(int index) {
 
 void CCorvinetView::Transport(int key) {
     CDeckDocument* doc = m_host.Doc();
-    CDeckUnit* deck = Deck();
-    if (!doc || !deck) return;
     m_bHeldKey = false;
-    m_host.Gate().Run([&] {
-        if (!TransportAllowed(m_host.Mode(), doc->MdRecState())) return;
-        m_bHeldKey = deck->Transport(key) == 1;
-    });
+    if (!doc) return;
+    m_host.Gate().Run([&] { m_bHeldKey = MainBarPressTransport(*doc, m_host.Mode(), key); });
 }
 
 void CCorvinetView::mousePressEvent(QMouseEvent* e) {
@@ -443,7 +416,8 @@ void CCorvinetView::Release(BarPart part, bool inside) {
     case BarPart::Play: case BarPart::Pause: case BarPart::Stop: case BarPart::PrevTrack: case BarPart::NextTrack:
         if (m_bHeldKey) {
             m_bHeldKey = false;
-            if (CDeckUnit* deck = Deck()) m_host.Gate().Run([deck] { deck->ReleaseKey(); });
+            if (CDeckDocument* doc = m_host.Doc())
+                m_host.Gate().Run([this, doc] { MainBarReleaseTransport(*doc, m_host.Mode()); });
         }
         break;
     case BarPart::LowerRowToggle:
