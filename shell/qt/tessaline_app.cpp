@@ -47,6 +47,8 @@ CCorvinetApp::CCorvinetApp(const AppServices& services, const AppOptions& option
     }
     m_linkTimer.setInterval(100);
     QObject::connect(&m_linkTimer, &QTimer::timeout, [this] { LinkTick(); });
+    m_workAreaTimer.setInterval(300);
+    QObject::connect(&m_workAreaTimer, &QTimer::timeout, [this] { CheckWorkArea(); });
 }
 
 CCorvinetApp::~CCorvinetApp() {
@@ -157,6 +159,7 @@ void CCorvinetApp::ShowMainBar() {
     m_pFrame->show();
     m_pFrame->repaint();
     if (auto* p = dynamic_cast<CQtPrompts*>(m_s.pPrompts)) p->SetParent(m_pFrame.get());
+    if (m_s.workArea.isEmpty()) m_workAreaTimer.start();  // a work area handed in stays
     if (onMainBarShown) onMainBarShown();
 }
 
@@ -164,6 +167,7 @@ void CCorvinetApp::Shutdown() {
     if (m_bShutDown || !m_pDoc) return;
     m_bShutDown = true;
     m_linkTimer.stop();
+    m_workAreaTimer.stop();
     ShutdownSteps steps;
     steps.releaseDocument = [this] {
         m_pHints.reset();
@@ -180,6 +184,18 @@ bool CCorvinetApp::LinkTick() {
     const bool ran = m_gate.Tick([this] { m_pDoc->RunLink(m_messages, 0); });
     if (ran) m_inhibitor.Follow(MdRecordingOrDubbing());
     return ran;
+}
+
+void CCorvinetApp::CheckWorkArea() {
+    // A panel added or a screen resized: the bar takes the new width, position and stacking
+    // unchanged.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !m_pFrame) return;
+    const QRect area = screen->availableGeometry();
+    if (area == m_rcWorkArea) return;
+    m_rcWorkArea = area;
+    m_pFrame->SetBarHeight(m_rcWorkArea, ToolBar());
+    m_pFrame->View().update();
 }
 
 bool CCorvinetApp::MdRecordingOrDubbing() {

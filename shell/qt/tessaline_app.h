@@ -138,6 +138,7 @@ private:
     void InstallAccelerators();
     bool OnCloseRequest();
     bool MdRecordingOrDubbing();
+    void CheckWorkArea();
 
     AppServices m_s;
     AppOptions m_opt;
@@ -165,6 +166,7 @@ private:
     CStartupDialog* m_pStartDlg = nullptr;
     std::array<CDiscWin*, 5> m_pWin{};
     QTimer m_linkTimer;
+    QTimer m_workAreaTimer;  // the view's 300 ms check of the work area
     CSleepInhibitor m_inhibitor;
 };
 
