@@ -122,7 +122,9 @@ TEST_F(GuiWithSim, StartsAndShowsTheMainBarAtTheTopOfTheScreen) {
     // Once the MD deck is read (its time stays on the bar) a picture of it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     if (Exists("/usr/bin/import")) {
-        const std::string shot = std::filesystem::absolute("gui_e2e_main_bar.png").string();
+        // Beside the test program (the build folder), never in the folder it was started from.
+        const std::string shot =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "gui_e2e_main_bar.png").string();
         if (std::system(("import -window root -crop 1280x31+0+0 " + shot).c_str()) == 0)
             std::printf("main bar screenshot: %s\n", shot.c_str());
     }
