@@ -192,3 +192,159 @@ TEST_F(CdDeck, AChangerRefreshedWhileLoadingReReadsOnTheNextDiscReady) {
 }
 
 }  // namespace
+
+namespace {
+
+SimCdDisc Other(int slot) { return CdDisc(slot, "Other", {{60, "One"}, {75, "Two"}}); }
+
+// The records in use in the deck's database file.
+int LiveRecords(int handle) {
+    int n = 0;
+    for (int r = 0; r < 64; ++r) {
+        CDiscRecord rec;
+        rec.InitSets(1);
+        if (TitleDbReadRecord(handle, r, rec) == 0) ++n;
+    }
+    return n;
+}
+
+TEST_F(CdDeck, AChangerStandingAboveSlot200IsFoundAtStartUp) {
+    Run(CdLibrary(300, {Titled(250)}, 250));
+    EXPECT_EQ(Link().nCdConnected, 0x1001);
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    EXPECT_EQ(cd.GetSlotCount(), 300);
+    EXPECT_EQ(cd.GetCurrentDisc(), 250);
+    EXPECT_EQ(DiscTitle(cd, 250), "Harbour Lights");
+}
+
+TEST_F(CdDeck, ATitleTypedForAnotherSlotIsKeptWithThatSlotsDisc) {
+    Run(CdLibrary(5, {Titled(1), Other(2)}, 2));
+    ASSERT_EQ(doc->Cd().Initialise(), 0);  // files the disc of slot 2
+    Run(CdLibrary(5, {Titled(1), Other(2)}, 1));
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    ASSERT_EQ(doc->Cd().GetDiscState(2), kSlotRead);
+    std::string t = "Second side";
+    ASSERT_EQ(doc->Cd().SetTrackTitle(0, 2, t, 2), 0);
+    Run(CdLibrary(5, {Titled(1), Other(2)}, 1));
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    EXPECT_EQ(TrackTitle(doc->Cd(), 2, 2), "Second side");
+    EXPECT_EQ(TrackTitle(doc->Cd(), 2, 1), "Northern Pier");  // the current disc kept its own
+}
+
+TEST_F(CdDeck, RefreshReplacesTheDiscsRecordInsteadOfAddingOne) {
+    for (int slots : {5, 1}) {
+        SCOPED_TRACE(slots);
+        Run(CdLibrary(slots, {Titled(1)}, 1));
+        CCdUnit& cd = doc->Cd();
+        ASSERT_EQ(cd.Initialise(), 0);
+        const int h = cd.GetDbHandle();
+        const int before = LiveRecords(h);
+        for (int i = 0; i < 2; ++i) {
+            cd.Refresh();
+            doc->RunLink(messages, 2000);
+        }
+        EXPECT_EQ(LiveRecords(h), before);
+        EXPECT_EQ(DiscTitle(cd), "Harbour Lights");
+        if (slots == 5) {
+            EXPECT_EQ(TitleDbRecordOfSlot(h, 1), cd.GetRecordNumber());
+        }
+    }
+}
+
+TEST_F(CdDeck, ReadingASlotThatIsNotInTheDriveReadsThatSlotsDisc) {
+    Run(CdLibrary(5, {Titled(1), Other(2)}, 2));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    const int h = cd.GetDbHandle();
+    ASSERT_EQ(TitleDbDeleteRecord(h, TitleDbRecordOfSlot(h, 2)), 0);  // as if never filed
+    cd.ChangeDisc(1, 0);
+    cd.ReadDisc(1);  // the changer loads slot 1; slot 2 stays known to it
+    doc->RunLink(messages, 8000);
+    ASSERT_EQ(cd.GetStatusDisc(), 1);
+    ASSERT_EQ(DiscTitle(cd, 1), "Harbour Lights");
+
+    cd.ReadDisc(2);
+    doc->RunLink(messages, 8000);
+    EXPECT_EQ(cd.GetDiscState(2), kSlotRead);
+    EXPECT_EQ(DiscTitle(cd, 2), "Other");
+    EXPECT_EQ(TrackTitle(cd, 2, 2), "Two");
+    CDiscRecord filed;
+    filed.InitSets(1);
+    ASSERT_EQ(TitleDbReadSlot(h, 2, filed), 0);
+    std::string title;
+    filed.GetText(0, 0, title);
+    EXPECT_EQ(title, "Other");
+    ASSERT_EQ(TitleDbReadSlot(h, 1, filed), 0);
+    filed.GetText(0, 0, title);
+    EXPECT_EQ(title, "Harbour Lights");
+}
+
+TEST_F(CdDeck, ADiscNotKnownInASlotReplacesTheSlotsOldRecord) {
+    Run(CdLibrary(5, {Titled(1)}, 1));
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    const int old = doc->Cd().GetRecordNumber();
+    Run(CdLibrary(5, {Other(1)}, 1));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    EXPECT_EQ(DiscTitle(cd, 1), "Other");
+    EXPECT_NE(cd.GetRecordNumber(), old);
+    EXPECT_EQ(TitleDbRecordOfSlot(cd.GetDbHandle(), 1), cd.GetRecordNumber());
+    EXPECT_EQ(TitleDbSlotOfRecord(cd.GetDbHandle(), old), -1);
+}
+
+TEST_F(CdDeck, NoDiscNotificationUnloadsOnlyASinglePlayersDisc) {
+    for (int slots : {1, 5}) {
+        SCOPED_TRACE(slots);
+        Run(CdLibrary(slots, {Titled(1)}, 1));
+        CCdUnit& cd = doc->Cd();
+        ASSERT_EQ(cd.Initialise(), 0);
+        cd.m_nUnloadDisc = 1;
+        cd.OnNotify(0x1001, 0x0480);
+        const bool kept = slots >= 5;
+        EXPECT_EQ(DiscTitle(cd, 1), kept ? "Harbour Lights" : str::kUnloadedDisc);
+        EXPECT_EQ(cd.IsTitlesLoaded(1), kept);
+    }
+}
+
+TEST_F(CdDeck, NextDiscReachesTheLastSlotAndNoFurther) {
+    Run(CdLibrary(5, {Titled(1), Titled(4), Titled(5)}, 4));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.NextDisc();
+    EXPECT_EQ(cd.GetCurrentDisc(), 5);
+    cd.NextDisc();
+    EXPECT_EQ(cd.GetCurrentDisc(), 5);
+    cd.PrevDisc();
+    EXPECT_EQ(cd.GetCurrentDisc(), 4);
+}
+
+TEST_F(CdDeck, TheTrackTimesOfTheCurrentTrack) {
+    Run(CdLibrary(1, {Titled(1)}));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.m_nTrack = 2;  // 3:32
+    cd.m_nElapsed = 30;
+    EXPECT_EQ(cd.GetTime(0, 0), 245 + 212 + 317);
+    EXPECT_EQ(cd.GetTime(0, 3), 30);
+    EXPECT_EQ(cd.GetTime(0, 4), 212 - 30);
+    cd.m_nElapsed = 212;
+    EXPECT_EQ(cd.GetTime(0, 4), 0);
+    cd.m_nElapsed = 213;
+    EXPECT_EQ(cd.GetTime(0, 4), -1);
+    cd.m_records[1].SetTime(2, 0xFFFF);  // a length the unit never reported
+    cd.m_nElapsed = 30;
+    EXPECT_EQ(cd.GetTime(0, 4), -1);
+}
+
+TEST_F(CdDeck, KanjiTypedForACdTitleBecomeMarksNeverLetters) {
+    Run(CdLibrary(1, {Titled(1)}));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    std::string t = "\x8F\x48\x82\xCC\x89\xCC";  // 秋の歌: the first trail byte is an "H"
+    ASSERT_EQ(cd.SetTrackTitle(0, 1, t, 0), 0);
+    EXPECT_EQ(t, "******");
+    EXPECT_EQ(TrackTitle(cd, 1), "******");
+}
+
+}  // namespace
