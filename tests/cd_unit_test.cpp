@@ -337,6 +337,23 @@ TEST_F(CdDeck, TheTrackTimesOfTheCurrentTrack) {
     EXPECT_EQ(cd.GetTime(0, 4), -1);
 }
 
+TEST_F(CdDeck, ADiscReadyWhoseDiscInformationFailsFilesNothing) {
+    Run(CdLibrary(5, {Titled(1), CdDisc(3, "Cafe", {{161, "Prelude"}})}, 1));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.ChangeDisc(3, 0);
+    cd.ReadDisc(3);
+    // A disc-ready report while the changer is still loading: the slot's information is not
+    // there yet, so nothing may be looked up or filed under it.
+    cd.OnNotify(0x1001, 0x0482);
+    EXPECT_NE(cd.GetDiscState(3), kSlotRead);
+    EXPECT_EQ(TitleDbRecordOfSlot(cd.GetDbHandle(), 3), -1);
+    doc->RunLink(messages, 8000);
+    EXPECT_EQ(cd.GetDiscState(3), kSlotRead);
+    EXPECT_EQ(DiscTitle(cd, 3), "Cafe");
+    EXPECT_GE(TitleDbRecordOfSlot(cd.GetDbHandle(), 3), 0);
+}
+
 TEST_F(CdDeck, KanjiTypedForACdTitleBecomeMarksNeverLetters) {
     Run(CdLibrary(1, {Titled(1)}));
     CCdUnit& cd = doc->Cd();
