@@ -2,6 +2,7 @@
 #include "deck_fixture.h"
 
 #include "link/link_dispatch.h"
+#include "md/md_unit.h"
 #include "resources/strings.h"
 #include "units/title_db.h"
 
@@ -48,6 +49,14 @@ TEST_F(CdDeck, ASinglePlayerFilesAnUnknownDiscAndKnowsItAfterARestart) {
     EXPECT_EQ(Sent(from, 0x4A), 0);  // no track title request
 }
 
+TEST_F(CdDeck, ADiscWithTrackTitlesOnlyKeepsThem) {
+    Run(CdLibrary(1, {CdDisc(1, "", {{100, "Alpha"}, {200, "Beta"}})}));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    EXPECT_EQ(DiscTitle(cd), "disc1");
+    EXPECT_EQ(TrackTitle(cd, 2), "Beta");
+}
+
 TEST_F(CdDeck, ADiscWithoutTextIsNamedDiscAndTrack) {
     Run(CdLibrary(1, {CdDisc(1, "", {{100, ""}, {200, ""}, {300, ""}})}));
     CCdUnit& cd = doc->Cd();
@@ -65,6 +74,7 @@ TEST_F(CdDeck, AChangerShowsEverySlotFromTheDatabaseAndFindsAMovedDisc) {
     EXPECT_EQ(DiscTitle(doc->Cd(), 1), "Harbour Lights");
     EXPECT_EQ(doc->Cd().GetDiscState(2), kSlotUnloaded);
     EXPECT_EQ(DiscTitle(doc->Cd(), 2), str::kUnloadedDisc);
+    EXPECT_FALSE(doc->Cd().IsTitlesLoaded(2));
 
     // The same disc now sits in slot 3 and is the one in the drive.
     Run(CdLibrary(5, {CdDisc(2, "Other", {{60, "One"}}), Titled(3)}, 3));
@@ -352,6 +362,92 @@ TEST_F(CdDeck, ADiscReadyWhoseDiscInformationFailsFilesNothing) {
     EXPECT_EQ(cd.GetDiscState(3), kSlotRead);
     EXPECT_EQ(DiscTitle(cd, 3), "Cafe");
     EXPECT_GE(TitleDbRecordOfSlot(cd.GetDbHandle(), 3), 0);
+}
+
+TEST_F(CdDeck, ReadingAKnownDiscInAnotherSlotMovesItsRecordThereWithoutText) {
+    Run(CdLibrary(5, {Titled(1), Other(2)}, 2));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    const int h = cd.GetDbHandle();
+    const int other = TitleDbRecordOfSlot(h, 2);
+    cd.ChangeDisc(1, 0);
+    cd.ReadDisc(1);
+    doc->RunLink(messages, 8000);
+    const int current = cd.GetRecordNumber();
+    ASSERT_EQ(DiscTitle(cd, 1), "Harbour Lights");
+    ASSERT_EQ(TitleDbUnassignSlot(h, 2), 0);  // the disc's record is in no slot now
+    cd.m_discState[2] = kSlotUnloaded;
+
+    const size_t from = sim->ReceivedFrames().size();
+    cd.ReadDisc(2);
+    EXPECT_EQ(Sent(from, 0x48) + Sent(from, 0x4A), 0);
+    EXPECT_EQ(DiscTitle(cd, 2), "Other");
+    EXPECT_EQ(TitleDbRecordOfSlot(h, 2), other);
+    EXPECT_EQ(cd.GetCurrentDisc(), 1);
+    // A title of the current disc still goes to the current disc's record.
+    EXPECT_EQ(cd.GetRecordNumber(), current);
+    std::string t = "Renamed";
+    ASSERT_EQ(cd.SetDiscTitle(0, t, 0), 0);
+    CDiscRecord filed;
+    filed.InitSets(1);
+    ASSERT_EQ(TitleDbReadSlot(h, 2, filed), 0);
+    std::string title;
+    filed.GetText(0, 0, title);
+    EXPECT_EQ(title, "Other");
+}
+
+TEST_F(CdDeck, ADiscPutBackIntoASinglePlayerComesBackFromTheDatabase) {
+    Run(CdLibrary(1, {Titled(1)}));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.m_nUnloadDisc = 1;
+    cd.OnNotify(0x1001, 0x0480);
+    ASSERT_FALSE(cd.IsTitlesLoaded(1));
+    const size_t from = sim->ReceivedFrames().size();
+    cd.OnNotify(0x1001, 0x0482);
+    EXPECT_TRUE(cd.IsTitlesLoaded(1));
+    EXPECT_EQ(cd.GetDiscState(1), kSlotRead);
+    EXPECT_EQ(DiscTitle(cd), "Harbour Lights");
+    EXPECT_EQ(Sent(from, 0x48) + Sent(from, 0x4A), 0);
+}
+
+TEST_F(CdDeck, ThePlayKeyIsIgnoredWhileTheMdRecordsFromThePlayingCd) {
+    Run(CdLibrary(1, {Titled(1)}));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    cd.m_wState = static_cast<uint16_t>((cd.m_wState & ~0x0F00) | 0x0100);  // playing
+    for (uint16_t md : {0x0400, 0x0000}) {
+        SCOPED_TRACE(md);
+        doc->Md().m_wState = md;
+        const size_t from = sim->ReceivedFrames().size();
+        EXPECT_EQ(cd.Transport(1), 0);
+        EXPECT_EQ(sim->ReceivedFrames().size() > from, md != 0x0400);
+    }
+}
+
+TEST_F(CdDeck, PlayTimeReportsGiveTheElapsedSecondsOfThisUnitOnly) {
+    Run(CdLibrary(1, {Titled(1)}));
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    host.hints.clear();
+    const uint8_t minSec[2] = {3, 5};
+    cd.OnTimeNotify(0x1005, minSec);
+    EXPECT_EQ(cd.GetElapsed(), 0);
+    cd.OnTimeNotify(0x1001, minSec);
+    EXPECT_EQ(cd.GetElapsed(), 185);
+    EXPECT_TRUE(host.Sent(0x01030000, 3));
+}
+
+TEST_F(CdDeck, EachCdUnitAddressConnects) {
+    for (int address : {0x1001, 0x1002, 0x1003}) {
+        SCOPED_TRACE(address);
+        Run(CdLibrary(5, {Titled(1)}, 1));
+        ASSERT_EQ(doc->Cd().Initialise(), 0);
+        doc->OnUserMessage({static_cast<uint32_t>(address), 0x0103});
+        EXPECT_EQ(Link().nCdConnected, 0);
+        doc->OnUserMessage({static_cast<uint32_t>(address), 0x0102});
+        EXPECT_EQ(Link().nCdConnected, address);
+    }
 }
 
 TEST_F(CdDeck, KanjiTypedForACdTitleBecomeMarksNeverLetters) {

@@ -239,10 +239,8 @@ void CCdUnit::Refresh() {
         Hint(0x00060000, 7);
         CDeckUnit::Play(d, 0);
         m_bRereadPending = 1;
-        // The slot's record goes: the disc is read again from scratch and filed anew.
-        const int old = m_hDb >= 0 ? TitleDbRecordOfSlot(m_hDb, d) : -1;
-        if (old >= 0) TitleDbDeleteRecord(m_hDb, old);
-        if (old == m_nRecord) m_nRecord = -1;
+        // The slot keeps its record until the re-read, which replaces it (ReReadDisc): a slot
+        // that turns out to be empty still shows the titles it had.
         if (ReadDiscInfo(d, m_discInfo[d].data()) == 0) {
             ReReadDisc(d);
             m_discState[d] = kSlotRead;
