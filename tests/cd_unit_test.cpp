@@ -8,6 +8,17 @@
 
 namespace {
 
+// The records in use in the deck's database file.
+int LiveRecords(int handle) {
+    int n = 0;
+    for (int r = 0; r < 64; ++r) {
+        CDiscRecord rec;
+        rec.InitSets(1);
+        if (TitleDbReadRecord(handle, r, rec) == 0) ++n;
+    }
+    return n;
+}
+
 class CdDeck : public DeckFixture {
 protected:
     SimCdDisc Titled(int slot) {
@@ -188,10 +199,18 @@ TEST_F(CdDeck, AnUnreadSlotIsLoadedByTheChangerAndReadOnItsDiscReadyNotification
 }
 
 TEST_F(CdDeck, AChangerRefreshedWhileLoadingReReadsOnTheNextDiscReady) {
+    // Slot 3's disc was filed with a title typed here; a refresh reads the unit's text again.
+    const SimLibrary lib = CdLibrary(5, {Titled(1), CdDisc(3, "Cafe", {{161, "Prelude"}})}, 3);
+    Run(lib);
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    std::string typed = "Typed";
+    ASSERT_EQ(doc->Cd().SetDiscTitle(0, typed, 0), 0);
     Run(CdLibrary(5, {Titled(1), CdDisc(3, "Cafe", {{161, "Prelude"}})}, 1));
     CCdUnit& cd = doc->Cd();
     ASSERT_EQ(cd.Initialise(), 0);
+    const int records = LiveRecords(cd.GetDbHandle());
     cd.ChangeDisc(3, 0);
+    ASSERT_EQ(DiscTitle(cd, 3), "Typed");
     cd.Refresh();  // the changer still has to load slot 3
     EXPECT_EQ(cd.m_bRereadPending, 1);
     EXPECT_EQ(DiscTitle(cd, 3), str::kUnloadedDisc);
@@ -199,6 +218,7 @@ TEST_F(CdDeck, AChangerRefreshedWhileLoadingReReadsOnTheNextDiscReady) {
     EXPECT_EQ(cd.m_bRereadPending, 0);
     EXPECT_EQ(DiscTitle(cd, 3), "Cafe");
     EXPECT_EQ(cd.GetDiscState(3), kSlotRead);
+    EXPECT_EQ(LiveRecords(cd.GetDbHandle()), records);
 }
 
 }  // namespace
@@ -206,17 +226,6 @@ TEST_F(CdDeck, AChangerRefreshedWhileLoadingReReadsOnTheNextDiscReady) {
 namespace {
 
 SimCdDisc Other(int slot) { return CdDisc(slot, "Other", {{60, "One"}, {75, "Two"}}); }
-
-// The records in use in the deck's database file.
-int LiveRecords(int handle) {
-    int n = 0;
-    for (int r = 0; r < 64; ++r) {
-        CDiscRecord rec;
-        rec.InitSets(1);
-        if (TitleDbReadRecord(handle, r, rec) == 0) ++n;
-    }
-    return n;
-}
 
 TEST_F(CdDeck, AChangerStandingAboveSlot200IsFoundAtStartUp) {
     Run(CdLibrary(300, {Titled(250)}, 250));
