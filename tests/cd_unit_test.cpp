@@ -19,6 +19,16 @@ int LiveRecords(int handle) {
     return n;
 }
 
+// The disc title of the record the database file assigns to `slot` ("(none)" when none).
+std::string FiledDiscTitle(int handle, int slot) {
+    CDiscRecord rec;
+    rec.InitSets(1);
+    if (TitleDbReadSlot(handle, slot, rec) != 0) return "(none)";
+    std::string title;
+    rec.GetText(0, 0, title);
+    return title;
+}
+
 class CdDeck : public DeckFixture {
 protected:
     SimCdDisc Titled(int slot) {
@@ -288,15 +298,8 @@ TEST_F(CdDeck, ReadingASlotThatIsNotInTheDriveReadsThatSlotsDisc) {
     EXPECT_EQ(cd.GetDiscState(2), kSlotRead);
     EXPECT_EQ(DiscTitle(cd, 2), "Other");
     EXPECT_EQ(TrackTitle(cd, 2, 2), "Two");
-    CDiscRecord filed;
-    filed.InitSets(1);
-    ASSERT_EQ(TitleDbReadSlot(h, 2, filed), 0);
-    std::string title;
-    filed.GetText(0, 0, title);
-    EXPECT_EQ(title, "Other");
-    ASSERT_EQ(TitleDbReadSlot(h, 1, filed), 0);
-    filed.GetText(0, 0, title);
-    EXPECT_EQ(title, "Harbour Lights");
+    EXPECT_EQ(FiledDiscTitle(h, 2), "Other");
+    EXPECT_EQ(FiledDiscTitle(h, 1), "Harbour Lights");
 }
 
 TEST_F(CdDeck, ADiscNotKnownInASlotReplacesTheSlotsOldRecord) {
@@ -397,12 +400,7 @@ TEST_F(CdDeck, ReadingAKnownDiscInAnotherSlotMovesItsRecordThereWithoutText) {
     EXPECT_EQ(cd.GetRecordNumber(), current);
     std::string t = "Renamed";
     ASSERT_EQ(cd.SetDiscTitle(0, t, 0), 0);
-    CDiscRecord filed;
-    filed.InitSets(1);
-    ASSERT_EQ(TitleDbReadSlot(h, 2, filed), 0);
-    std::string title;
-    filed.GetText(0, 0, title);
-    EXPECT_EQ(title, "Other");
+    EXPECT_EQ(FiledDiscTitle(h, 2), "Other");
 }
 
 TEST_F(CdDeck, ADiscPutBackIntoASinglePlayerComesBackFromTheDatabase) {
