@@ -27,6 +27,7 @@
 #include "resources/strings.h"
 #include "units/deck_document.h"
 #include "text/cp932.h"
+#include "text/title_text.h"
 
 namespace {
 
@@ -352,8 +353,10 @@ int CdTitleCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     }
     if (item < 0) return UsageError(ctx, usage);
 
-    // Converted at the edge: a character the titles cannot hold stops here, before anything
-    // is stored.
+    // Converted at the edge: accented Latin-1 letters are folded as the unit folds its own CD
+    // text; a character the titles cannot hold stops here, before anything is stored.
+    bool folded = false;
+    utf8 = FoldLatin1(utf8, &folded);
     std::string cp932, why;
     if (!Utf8ToCp932(utf8, cp932, &why)) {
         *ctx.err << "tessaline-cli: " << why << '\n';
@@ -395,7 +398,7 @@ int CdTitleCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     if (item == 0) cd.GetDiscTitle(0, stored, 0);
     else if (item == 1) cd.GetDiscArtist(0, stored, 0);
     else cd.GetTrackTitle(0, track, stored, 0);
-    if (stored != cp932)
+    if (stored != cp932 || folded)
         *ctx.err << "tessaline-cli: note: the " << DeckName(cd)
                  << "'s titles hold letters, digits and a few signs only; the others were replaced\n";
     const char* itemName = item == 0 ? "title" : item == 1 ? "artist" : "track";

@@ -28,6 +28,7 @@ constexpr const char* kNoteToFullWidth = "half-width characters become full widt
 constexpr const char* kNoteControlDropped = "control characters are dropped";
 constexpr const char* kNoteStrayDropped = "bytes that are no characters of code page 932 are dropped";
 constexpr const char* kNoteCut = "cut to 127 characters";
+constexpr const char* kNoteFolded = "accented letters become plain letters, as the CD's own text";
 constexpr const char* kNoteUnchanged = "unchanged";
 constexpr const char* kNoteNoTrack = "the disc has no such track";
 constexpr const char* kNoteKanaFull = "does not fit into the kana text memory left on the disc";
@@ -52,22 +53,22 @@ std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
 bool IsBlankLine(std::string_view s) { return Trim(s).empty(); }
 
-int LineOfOffset(std::string_view s, std::size_t offset) {
-    return 1 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
-
-// The lines of the file, without their "\n" or "\r\n"; a last line without an end counts.
+// The lines of the file, without their "\n", "\r\n" or "\r" (old Mac text files end their
+// lines in "\r" alone); a last line without an end counts.
 std::vector<std::string_view> Lines(std::string_view s) {
     std::vector<std::string_view> lines;
     while (!s.empty()) {
-        const std::size_t end = s.find('\n');
-        std::string_view line = s.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
+        const std::size_t end = s.find_first_of("\r\n");
+        lines.push_back(s.substr(0, end));
         if (end == std::string_view::npos) break;
-        s.remove_prefix(end + 1);
+        const std::size_t next = s.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        s.remove_prefix(next);
     }
     return lines;
+}
+
+int LineOfOffset(std::string_view s, std::size_t offset) {
+    return static_cast<int>(Lines(s.substr(0, offset + 1)).size());
 }
 
 // A whole number of decimal digits within lo..hi; -1 otherwise.
@@ -100,7 +101,8 @@ std::string_view FirstWord(std::string_view line, std::string_view* rest) {
 // Turns the values of one file into titles, in its encoding, and notes what cannot be.
 class TitleReader {
 public:
-    TitleReader(bool utf8, std::vector<ImportProblem>& problems) : m_bUtf8(utf8), m_problems(problems) {}
+    TitleReader(bool utf8, ImportTarget target, std::vector<ImportProblem>& problems)
+        : m_bUtf8(utf8), m_target(target), m_problems(problems) {}
 
     // `value` lies on line `lineNo` (whose text is `line`).
     ImportedTitle Take(std::string_view value, std::string_view line, int lineNo) {
@@ -109,13 +111,26 @@ public:
         t.nLine = lineNo;
         if (!m_bUtf8) {
             t.strText = value;
+            // A byte that is no character of code page 932 would reach the deck as something
+            // the user never typed.
+            const int bad = FirstNonCp932(t.strText);
+            if (bad > 0) {
+                t.strError = "Byte " + std::to_string(bad) + " of this title is no character of code page 932.";
+                Problem(lineNo, t.strError);
+            }
             return t;
         }
+        std::string text(value), whole(line);
+        // The CD's titles fold accented letters as the unit folds its own CD text.
+        if (m_target == ImportTarget::Cd) {
+            text = FoldLatin1(text, &t.bFolded);
+            whole = FoldLatin1(whole, nullptr);
+        }
         std::string why;
-        if (!Utf8ToCp932(std::string(value), t.strText, &why)) {
+        if (!Utf8ToCp932(text, t.strText, &why)) {
             // Said with the position in the line, which is where the user looks for it.
             std::string ignored, lineWhy;
-            if (!Utf8ToCp932(std::string(line), ignored, &lineWhy)) why = lineWhy;
+            if (!Utf8ToCp932(whole, ignored, &lineWhy)) why = lineWhy;
             t.strText.clear();
             t.strError = why;
             Problem(lineNo, why);
@@ -126,7 +141,27 @@ public:
     void Problem(int line, std::string text) { m_problems.push_back({line, std::move(text)}); }
 
 private:
+    // The position (from 1) of the first byte that does not begin a character of code page 932,
+    // 0 when every byte does.
+    static int FirstNonCp932(const std::string& text) {
+        std::string utf8;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (!IsLeadByte(byte)) {
+                if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return static_cast<int>(i) + 1;
+                continue;
+            }
+            // Half a character, or a pair the code page leaves unassigned (it reads as U+FFFD).
+            if (i + 1 >= text.size() || !IsTrailByte(static_cast<unsigned char>(text[i + 1])) ||
+                !Cp932ToUtf8(text.substr(i, 2), utf8, nullptr) || utf8 == "\xEF\xBF\xBD")
+                return static_cast<int>(i) + 1;
+            ++i;
+        }
+        return 0;
+    }
+
     bool m_bUtf8;
+    ImportTarget m_target;
     std::vector<ImportProblem>& m_problems;
 };
 
@@ -314,11 +349,28 @@ void ParseCue(const std::vector<std::string_view>& lines, ImportTarget target, T
     }
 }
 
+// Whether valid UTF-8 without a byte order mark is in truth code page 932 half-width katakana:
+// pairs of them are often valid UTF-8 (ﾄｳ, C4 B3, reads as "ĳ"), and the program's own kana
+// CSV holds nothing else. Such a file has no byte outside ASCII and 0xA1-0xDF, so read as UTF-8
+// it holds only characters from U+00A1 to U+07FF. A user's UTF-8 file of that shape is nearly
+// always Latin-1 (accented letters, whose leads are C2 and C3); a character beyond Latin-1
+// there (Latin Extended, Greek, Cyrillic, ...) is taken as the sign of katakana.
+bool KanaReadAsUtf8(std::string_view body) {
+    bool beyondLatin1 = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(body[i]);
+        if (byte < 0x80) continue;
+        if (byte < 0xA1 || byte > 0xDF) return false;
+        if (byte >= 0xC4) beyondLatin1 = true;  // a lead of U+0100 and above
+    }
+    return beyondLatin1;
+}
+
 }  // namespace
 
 ImportedTitles ParseTitleImport(const std::string& bytes, ImportTarget target) {
     ImportedTitles out;
-    TitleReader problems(false, out.problems);
+    TitleReader problems(false, target, out.problems);
     std::string_view body(bytes);
     const bool bom = body.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom) body.remove_prefix(3);
@@ -336,9 +388,9 @@ ImportedTitles ParseTitleImport(const std::string& bytes, ImportTarget target) {
                          "The file begins as UTF-8 (with a byte order mark), but this line is not valid UTF-8.");
         return out;
     }
-    out.bUtf8 = bad == std::string_view::npos;
+    out.bUtf8 = bad == std::string_view::npos && (bom || !KanaReadAsUtf8(body));
 
-    TitleReader reader(out.bUtf8, out.problems);
+    TitleReader reader(out.bUtf8, target, out.problems);
     const std::vector<std::string_view> lines = Lines(body);
     if (IsCsv(lines)) {
         out.kind = ImportFileKind::Csv;
@@ -480,6 +532,10 @@ ImportRow MakeRow(ImportItem item, int track, const std::string& now, const Impo
         row.nCode = kErrFullSizeInKana;
         row.notes.emplace_back(kNoteFullWidthInKana);
         return row;
+    } else if (target == ImportTarget::Cd) {
+        row.strNew = ToCdCharset(file.strText);
+        if (file.bFolded) notes.emplace_back(kNoteFolded);
+        UnitCharsetNotes(file.strText, notes);
     } else {
         row.strNew = ToUnitCharset(file.strText);
         UnitCharsetNotes(file.strText, notes);

@@ -9,7 +9,10 @@
 //  - a cue sheet: TITLE and PERFORMER before the first TRACK are the disc's, after a TRACK line
 //    that track's; values quoted or bare; every other command is ignored.
 // A file that is valid UTF-8 (with or without a byte order mark) is read as UTF-8 and converted
-// to code page 932; any other file is taken as code page 932 bytes. Lines end in "\n" or "\r\n".
+// to code page 932, unless it has no byte order mark and reads as half-width katakana (see
+// KanaReadAsUtf8 in the source); any other file is taken as code page 932 bytes, and a byte of
+// it that is no character of the code page is a problem. Lines end in "\n", "\r\n" or "\r".
+// For the CD, accented Latin-1 letters of a UTF-8 file are folded to plain letters.
 //
 // Nothing here talks to a deck: the parse reads bytes, and the preview compares them with the
 // titles of the deck's disc record and the room the deck reported, so that the command-line tool
@@ -36,6 +39,7 @@ struct ImportedTitle {
     std::string strText;   // code page 932 bytes, exactly as the file gives it
     int nLine = 0;         // the line it came from (a cue track: its TITLE line)
     std::string strError;  // not empty: a character of it that code page 932 cannot hold
+    bool bFolded = false;  // CD: accented Latin-1 letters were folded to plain ones
 };
 
 // Something that keeps the file from being written. Line 0: the file as a whole.

@@ -273,9 +273,11 @@ void LinkScanUnits() {
     for (int unit = 1; unit <= 3 && cd == 0; ++unit) {
         // A status of CD unit 1 to 3 with bit 4 of its first state byte clear, registered under
         // the unit its bus address names: a late answer still finds its unit, and a status the
-        // MD deck sends meanwhile never makes a CD unit present.
+        // MD deck sends meanwhile never makes a CD unit present. A 300-slot changer standing
+        // above slot 200 answers from its upper half (units 17 to 19): that is the same unit.
         const int found = Probe(unit, 0x0420, [](const uint8_t* f) {
-            const int u = UnitFromBusAddress(f[3]);
+            int u = UnitFromBusAddress(f[3]);
+            if (u >= 17 && u <= 19) u -= 16;
             return f[1] >= 11 && u >= 1 && u <= 3 && (f[5] & 0x10) == 0 ? u : 0;
         });
         if (found) cd = 0x1000 | found;

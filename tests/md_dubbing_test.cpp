@@ -489,3 +489,24 @@ TEST_F(MdDubbingRun, StoppedDuringTheSecondTrackTheRecordHoldsWhatWasRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// CD tracks that exactly fill the MD's free time fit; one second more does not.
+TEST_F(MdDubbing, CdTracksThatExactlyFillTheFreeTimeAreAccepted) {
+    const struct {
+        bool wholeDisc;
+        int free;
+        int expect;
+    } cases[] = {{false, 245 + 212, 0}, {false, 245 + 212 - 1, kMdErrNoSpace},
+                 {true, 245 + 212 + 317, 0}, {true, 245 + 212 + 317 - 1, kMdErrNoSpace}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.wholeDisc ? "disc, free " : "tracks 1 and 2, free ") << c.free);
+        Up(CdAndMd(0));
+        md().m_freeTime[1] = c.free;
+        Mark({1, 2});
+        EXPECT_EQ(c.wholeDisc ? md().RegisterDisc(cd(), 0, 0) : md().RegisterTracks(cd(), 0, 0, 0), c.expect);
+    }
+}
+
+}  // namespace

@@ -88,7 +88,9 @@ TEST_F(PcCdDriveTest, PreviousTrackGoesBackOnlyWithinTheFirstThreeSeconds) {
         uint32_t ms;
         int expected;
     };
-    for (const Case& c : {Case{5, 2000, 4}, Case{5, 10000, 5}, Case{1, 2000, 1}}) {
+    // Track 3 lasts 25 s: 26 s in, the play has moved on to track 4 by itself, and no position
+    // tick has told the drive yet.
+    for (const Case& c : {Case{5, 2000, 4}, Case{5, 10000, 5}, Case{1, 2000, 1}, Case{3, 26000, 3}}) {
         SCOPED_TRACE(testing::Message() << "track " << c.track << " after " << c.ms << " ms");
         PlayInto(c.track, c.ms);
         drive.Command(0x0215);
@@ -98,6 +100,17 @@ TEST_F(PcCdDriveTest, PreviousTrackGoesBackOnlyWithinTheFirstThreeSeconds) {
         EXPECT_EQ(Link().status[10].wTrack, c.expected);
         drive.Command(0x0202);
     }
+}
+
+TEST_F(PcCdDriveTest, PreviousTrackOnAStoppedDriveKeepsItStopped) {
+    PlayInto(3, 10000);
+    drive.Command(0x0202);
+    drive.Command(0x0215);
+    AudioCdStatus st;
+    ASSERT_EQ(cd.GetStatus(st), 0);
+    EXPECT_EQ(st.mode, AudioCdMode::Stopped);
+    EXPECT_EQ(Where(), (Position{1, 0, 0}));
+    EXPECT_FALSE(Has(Posted(), 0x0203));
 }
 
 TEST_F(PcCdDriveTest, StepBackCrossesToTheEndOfThePreviousTrackButNotBeforeTheDisc) {

@@ -75,6 +75,16 @@ TEST(TitleImportParse, ReadsEachKindOfFileInEitherEncoding) {
         {"a file with a zero byte is no text file", std::string("A\nB\0C\n", 6), ImportTarget::MdKana,
          ImportFileKind::Text, false, std::nullopt, std::nullopt, {}, {2}},
         {"an empty file", "\n\n", ImportTarget::Cd, ImportFileKind::Text, true, std::nullopt, std::nullopt, {}, {0}},
+        {"the program's kana csv whose katakana pairs are also valid UTF-8 (ﾄｳ reads as ĳ)",
+         Sjis(",\"ﾄｳ\",010'00\",\n  1,\"ﾊｲ\",004'38\",\n"), ImportTarget::MdKana, ImportFileKind::Csv, false,
+         "ﾄｳ", std::nullopt, {"ﾊｲ"}, {}},
+        {"UTF-8 Latin-1 letters stay UTF-8, folded for the CD", "Caf\xC3\xA9\n\xC3\xA0 la\n", ImportTarget::Cd,
+         ImportFileKind::Text, true, std::nullopt, std::nullopt, {"Cafe", "a la"}, {}},
+        {"code page 932 bytes that are no character: 0x80, an unassigned pair, half a character",
+         "A\x80\nB\x85\x40\nC\x88\n", ImportTarget::MdKanji, ImportFileKind::Text, false, std::nullopt,
+         std::nullopt, {"A\xEF\xBF\xBD", "B\xEF\xBF\xBD", "C\xEF\xBF\xBD"}, {1, 2, 3}},
+        {"old Mac line ends", "One\rTwo\r\rFour\r", ImportTarget::MdKana, ImportFileKind::Text, true,
+         std::nullopt, std::nullopt, {"One", "Two", "", "Four"}, {}},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +155,10 @@ TEST(TitleImportPreview, SaysWhatTheConversionsChangeAndWhatIsNotWritten) {
         {ImportTarget::MdKanji, "Old", cutKanji, cutKanji, ImportAction::Write, 0, {}},
         {ImportTarget::MdKanji, "ｶﾞ", "ｶﾞ", "ｶﾞ", ImportAction::Unchanged, 0, {"unchanged"}},
         {ImportTarget::Cd, "Old", "日本 [x]", "****  x ", ImportAction::Write, 0, {"[ \\ ] ^ become spaces", kana}},
+        {ImportTarget::Cd, "Old", "秋の歌", "******", ImportAction::Write, 0, {kana}},  // no stray "H"
+        {ImportTarget::Cd, "Old", "Café", "Cafe", ImportAction::Write, 0,
+         {"accented letters become plain letters, as the CD's own text"}},
+        {ImportTarget::Cd, "Cafe", "Café", "Cafe", ImportAction::Unchanged, 0, {"unchanged"}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.file);

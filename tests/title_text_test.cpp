@@ -111,6 +111,31 @@ TEST(TitleTextFoldAccents, FoldsLatin1LettersToPlainAscii) {
     for (const Case& c : cases) EXPECT_EQ(FoldAccents(c.input), c.expected);
 }
 
+// What a CD title typed as Unicode is stored as: folded, converted to code page 932, reduced.
+TEST(TitleTextCdTitles, KanjiAndKanaBecomeMarksAndLatin1FoldsAsTheCdText) {
+    struct CdCase {
+        const char* typed;
+        const char* stored;
+        bool folded;
+    };
+    const std::vector<CdCase> cases = {
+        {"秋の歌", "******", false},          // 秋 is 8F 48: its trail byte is an "H"
+        {"ソナタ", "******", false},          // 83 5C: a trail byte "\\" is no space either
+        {"ﾅﾂﾉ ｺﾞｺﾞ", "*** ****", false},      // half-width katakana, one mark each
+        {"Café Noël", "Cafe Noel", true},
+        {"Ærø «x»", " ro  x ", true},         // Latin-1 signs and letters without a plain form
+        {"Abc [1] ~z", "Abc  1  *z", false},  // ASCII as the unit's set has it
+    };
+    for (const CdCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool folded = !c.folded;
+        const std::string plain = FoldLatin1(c.typed, &folded);
+        EXPECT_EQ(folded, c.folded);
+        EXPECT_EQ(ToCdCharset(Sjis(plain)), c.stored);
+    }
+    EXPECT_EQ(ToCdCharset(std::string("\x8F", 1)), "*");  // a lead byte alone
+}
+
 // ---- HasDoubleByte, EncodedLength, IsNumeric ----
 
 TEST(TitleTextHasDoubleByte, FindsLeadBytesOnly) {

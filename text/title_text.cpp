@@ -140,20 +140,64 @@ std::string ToUnitCharset(const std::string& text) {
     return out;
 }
 
+std::string ToCdCharset(const std::string& text) {
+    std::string out(TitleBytes(text));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (IsLeadByte(byte) && i + 1 < out.size() && IsTrailByte(static_cast<unsigned char>(out[i + 1]))) {
+            out[i] = out[i + 1] = '*';
+            ++i;
+        } else if (byte < 0x20 || (byte >= 0x5B && byte <= 0x5E)) {
+            out[i] = ' ';
+        } else if (byte >= 0x7B) {
+            out[i] = '*';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Plain forms of 0xA0-0xFF; a space where Latin-1 has a sign or a letter with no plain form.
+constexpr char kPlain[] =
+    "                                "  // 0xA0-0xBF: signs
+    "AAAAAA CEEEEIIII"                  // 0xC0-0xCF (0xC6 Æ)
+    "DNOOOOO OUUUUY  "                  // 0xD0-0xDF (0xD7 ×, 0xDE Þ, 0xDF ß)
+    "aaaaaa ceeeeiiii"                  // 0xE0-0xEF (0xE6 æ)
+    "dnooooo ouuuuy y";                 // 0xF0-0xFF (0xF7 ÷, 0xFE þ)
+static_assert(sizeof(kPlain) == 0x60 + 1);
+
+}  // namespace
+
 std::string FoldAccents(const std::string& text) {
-    // Plain forms of 0xA0-0xFF; a space where Latin-1 has a sign or a letter with no plain form.
-    static constexpr char kPlain[] =
-        "                                "  // 0xA0-0xBF: signs
-        "AAAAAA CEEEEIIII"                  // 0xC0-0xCF (0xC6 Æ)
-        "DNOOOOO OUUUUY  "                  // 0xD0-0xDF (0xD7 ×, 0xDE Þ, 0xDF ß)
-        "aaaaaa ceeeeiiii"                  // 0xE0-0xEF (0xE6 æ)
-        "dnooooo ouuuuy y";                 // 0xF0-0xFF (0xF7 ÷, 0xFE þ)
-    static_assert(sizeof(kPlain) == 0x60 + 1);
     std::string out(TitleBytes(text));
     for (char& c : out) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0xA0) c = kPlain[byte - 0xA0];
     }
+    return out;
+}
+
+std::string FoldLatin1(const std::string& utf8, bool* folded) {
+    std::string out;
+    out.reserve(utf8.size());
+    bool changed = false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        const auto b1 = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        // U+00A0-U+00BF is C2 A0-BF, U+00C0-U+00FF is C3 80-BF.
+        const int code = b0 == 0xC2 && b1 >= 0xA0 && b1 <= 0xBF   ? b1
+                         : b0 == 0xC3 && b1 >= 0x80 && b1 <= 0xBF ? b1 + 0x40
+                                                                  : -1;
+        if (code < 0) {
+            out.push_back(utf8[i]);
+            continue;
+        }
+        out.push_back(kPlain[code - 0xA0]);
+        changed = true;
+        ++i;
+    }
+    if (folded) *folded = changed;
     return out;
 }
 

@@ -8,8 +8,10 @@
 //
 // Which conversion runs where:
 //   ToFullWidth            kanji titles written to a unit
-//   ToUnitCharset          kana titles and CD titles written to a unit
+//   ToUnitCharset          kana titles written to a unit
+//   ToCdCharset            CD titles typed or imported (the CD title database)
 //   FoldAccents            CD titles received from a unit
+//   FoldLatin1             CD titles typed or imported as Unicode, before code page 932
 //   HasDoubleByte          refusing kana titles and registered titles with double-byte characters
 //   EncodedLength          MD kana text capacity accounting
 //   PcToUnitCodes          kanji titles on the way to an MD deck (after ToFullWidth)
@@ -49,9 +51,20 @@ std::string ToFullWidth(const std::string& text);
 // becomes "*".
 std::string ToUnitCharset(const std::string& text);
 
+// The CD titles' character set, keeping the length: single bytes as ToUnitCharset reduces them
+// for the CD (0x20-0x5A and 0x5F-0x7A stay, control bytes and [ \ ] ^ become a space, every byte
+// from 0x7B upward becomes "*"), and both bytes of a double-byte character become "*", so a
+// trail byte that happens to be a letter never stands in for the character ("秋" -> "**").
+std::string ToCdCharset(const std::string& text);
+
 // Folds Latin-1 letters (bytes from 0xA0 upward) to plain ASCII ("Ærø" -> " ro"); signs and
 // letters without a plain form become a space. Bytes below 0xA0 stay. The length is kept.
 std::string FoldAccents(const std::string& text);
+
+// FoldAccents for UTF-8 text: every character U+00A0-U+00FF becomes the ASCII byte FoldAccents
+// gives its Latin-1 byte ("Café" -> "Cafe", "«" -> " "); everything else is left as it is.
+// Sets *folded when anything changed (folded may be null).
+std::string FoldLatin1(const std::string& utf8, bool* folded);
 
 // True when any byte of the text is a lead byte of code page 932.
 bool HasDoubleByte(const std::string& text);

@@ -198,24 +198,36 @@ void CCdUnit::ReadDisc(int disc) {
     m_host.ResetTrackView(Window());
     Hint(0x000E0000, 5);
     ClearTrackAttrs();
-    if (ReadDiscInfo(d, m_discInfo[d].data()) != 0) {
-        // Not loaded: playing the slot makes the changer load it; the titles follow on 4:82.
-        m_nLoadingDisc = d;
-        Hint(0x00060000, 7);
-        CDeckUnit::Play(d, 0);
-        m_bLoadPending = 1;
-        return;
+    if (ReadDiscInfo(d, m_discInfo[d].data()) == 0) {
+        const uint16_t was = m_discState[d];
+        m_discState[d] = kSlotRead;  // the table of contents of a read slot is what is looked up
+        const int found = LookUpDisc(d);
+        if (found >= 0) {
+            // A disc filed before: its record moves to this slot, no text is read.
+            if (d == m_nDisc) m_nRecord = static_cast<int16_t>(found);
+            ReadRecordInto(d, found);
+            AssignRecordToSlot(found, d);
+            m_bTitlesLoaded[d] = 1;
+            Hint(0x00010000, 7);
+            return;
+        }
+        // Texts come only from the disc in the drive: another slot is loaded first.
+        if (!IsChanger() || d == m_nStatusDisc) {
+            m_nDisc = static_cast<int16_t>(d);
+            ReReadDisc(d);
+            m_bTitlesLoaded[d] = 1;
+            Hint(0x00010000, 7);
+            return;
+        }
+        m_discState[d] = was;
     }
-    m_nRecord = static_cast<int16_t>(LookUpDisc(d));
-    if (m_nRecord < 0) {
-        ReReadDisc(d);
-    } else {
-        ReadRecordInto(d, m_nRecord);
-        AssignRecordToSlot(m_nRecord, d);
-    }
-    m_discState[d] = kSlotRead;
-    m_bTitlesLoaded[d] = 1;
-    Hint(0x00010000, 7);
+    // Not in the drive: playing the slot makes the changer load it; the titles follow on 4:82,
+    // which reads the current disc, so the slot becomes the current one.
+    m_nDisc = static_cast<int16_t>(d);
+    m_nLoadingDisc = d;
+    Hint(0x00060000, 7);
+    CDeckUnit::Play(d, 0);
+    m_bLoadPending = 1;
 }
 
 void CCdUnit::Refresh() {
@@ -227,7 +239,8 @@ void CCdUnit::Refresh() {
         Hint(0x00060000, 7);
         CDeckUnit::Play(d, 0);
         m_bRereadPending = 1;
-        if (m_hDb >= 0 && TitleDbRecordOfSlot(m_hDb, d) >= 0) TitleDbUnassignSlot(m_hDb, d);
+        // The slot keeps its record until the re-read, which replaces it (ReReadDisc): a slot
+        // that turns out to be empty still shows the titles it had.
         if (ReadDiscInfo(d, m_discInfo[d].data()) == 0) {
             ReReadDisc(d);
             m_discState[d] = kSlotRead;
@@ -250,6 +263,9 @@ void CCdUnit::Refresh() {
         if (d != 0 && ReadDiscInfo(d, m_discInfo[d].data()) == 0) {
             m_discFlags[d] = {};
             RequestDiscFlags(Port(), static_cast<uint16_t>(m_nAddress), m_discFlags[d].data());
+            // The disc's record is replaced by the one read now, not joined by it.
+            if (m_nRecord >= 0 && m_hDb >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
+            m_nRecord = -1;
             const int n = ReadCdText();
             if (n >= 0) m_nRecord = static_cast<int16_t>(n);
         }
@@ -266,8 +282,8 @@ void CCdUnit::OnTimeNotify(int address, const uint8_t* minSec) {
 
 void CCdUnit::Play(int disc, int track) {
     if (Resolve(disc) == m_nStatusDisc) {
-        SendPlay(disc, track, 1);
-        SendCommand(0x0810);
+        // Play-time reports only for a play the unit took.
+        if (SendPlay(disc, track, 1) >= 0) SendCommand(0x0810);
         return;
     }
     Box(str::kDiscNotReady, str::kExecutionError, MbIcon::Exclamation, MbModality::Task);
@@ -339,7 +355,14 @@ void CCdUnit::OnTransportState(int code) {
 void CCdUnit::LoadCurrentTitles() {
     const int d = Slot(m_nDisc);
     if (d == 0) return;
-    ReadDiscInfo(d, m_discInfo[d].data());
+    if (ReadDiscInfo(d, m_discInfo[d].data()) != 0) {
+        // Without its table of contents the disc cannot be looked up or filed: a record would
+        // go under another disc's key.
+        m_discState[d] = kSlotUnloaded;
+        SetPlaceholderTitle(d, str::kUnloadedDisc);
+        m_bTitlesLoaded[d] = 0;
+        return;
+    }
     m_discState[d] = kSlotRead;
     if (IsChanger()) {
         LoadTitles(d);

@@ -156,13 +156,13 @@ int CDeckUnit::LookUpDisc(int disc) {
 
 int CDeckUnit::SetDiscTitle(int set, std::string& text, int disc) {
     const int d = SlotOf(disc);
-    if (set == 0) text = ToUnitCharset(text);
+    if (set == 0) text = ToCdCharset(text);
     int r = 0;
     if (d != 0 && m_discState[d] == kSlotRead)
         r = m_records[d].SetText(set, 0, 1, text);
     else
         text.clear();
-    if (m_hDb >= 0) SaveRecord(false);
+    if (m_hDb >= 0) SaveRecord(false, d);
     return r;
 }
 
@@ -173,19 +173,19 @@ int CDeckUnit::SetDiscArtist(int set, std::string& text, int disc) {
         r = m_records[d].SetText(set, 1, 1, text);
     else
         text.clear();
-    if (m_hDb >= 0) SaveRecord(false);
+    if (m_hDb >= 0) SaveRecord(false, d);
     return r;
 }
 
 int CDeckUnit::SetTrackTitle(int set, int track, std::string& text, int disc) {
     const int d = SlotOf(disc);
-    if (set == 0) text = ToUnitCharset(text);
+    if (set == 0) text = ToCdCharset(text);
     int r = 0;
     if (d != 0 && m_discState[d] == kSlotRead && track >= 1 && track <= 255)
         r = m_records[d].SetText(set, track + 1, 1, text);
     else
         text.clear();
-    if (m_hDb >= 0) SaveRecord(false);
+    if (m_hDb >= 0) SaveRecord(false, d);
     return r;
 }
 
@@ -198,11 +198,14 @@ int CDeckUnit::CheckExport() {
     return -1;
 }
 
-void CDeckUnit::SaveRecord(bool withKey) {
-    const int d = Slot(m_nDisc);
-    if (d == 0 || m_discInfo[d][2] == 0 || m_nRecord < 0 || m_hDb < 0) return;
-    if (withKey) TitleDbSetKey(m_hDb, m_nRecord, DiscInfoBytes(m_discInfo[d].data(), 6));
-    TitleDbWriteRecord(m_hDb, m_nRecord, m_records[d]);
+void CDeckUnit::SaveRecord(bool withKey, int disc) {
+    const int d = SlotOf(disc);
+    if (d == 0 || m_discInfo[d][2] == 0 || m_hDb < 0) return;
+    // A slot of a changer other than the current one keeps its own record in the database.
+    const int number = d == m_nDisc ? m_nRecord : TitleDbRecordOfSlot(m_hDb, d);
+    if (number < 0) return;
+    if (withKey) TitleDbSetKey(m_hDb, number, DiscInfoBytes(m_discInfo[d].data(), 6));
+    TitleDbWriteRecord(m_hDb, number, m_records[d]);
 }
 
 int CDeckUnit::GetTrackCount(int disc) {
@@ -314,7 +317,8 @@ int CDeckUnit::GetTime(int disc, int kind) {
         if (d != m_nDisc) return -1;
         if (m_nTrack <= 0) return 0;
         const int length = GetTrackTime(d, m_nTrack);
-        if (m_nElapsed < 0 || m_nElapsed > length) return -1;
+        // A track whose length the unit never reported has no remaining time either.
+        if (length == 0xFFFF || m_nElapsed < 0 || m_nElapsed > length) return -1;
         return length - m_nElapsed;
     }
     default:

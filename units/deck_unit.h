@@ -80,7 +80,8 @@ public:
     void PlayPrevDisc();
     void Cue(int disc, int track);
     void ClearTrackAttrs();
-    void SaveRecord(bool withKey);
+    // Writes a slot's record (0: the current disc's) back to the database.
+    void SaveRecord(bool withKey, int disc = 0);
     void ReleaseKey();
     // Before the current disc's titles are exported: 0 when its information was read and it has
     // tracks, otherwise -1 after saying so (unless another message of the program is up).

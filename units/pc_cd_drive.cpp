@@ -220,8 +220,20 @@ void CPcCdDrive::NextTrack() {
 void CPcCdDrive::PrevTrack() {
     int track = 0, m = 0, s = 0;
     const bool known = GetPosition(track, m, s) == 0;
-    int target = m_nTrack;
-    if (m_nTrack > 1 && known && m == 0 && s < 3) target = m_nTrack - 1;
+    // The position just read names the track: m_nTrack lags a track change the play made by
+    // itself until the next position tick.
+    const int current = known && track >= 1 && track <= m_nTracks ? track : m_nTrack;
+    int target = current;
+    if (current > 1 && known && m == 0 && s < 3) target = current - 1;
+    AudioCdStatus st;
+    if (m_cd.GetStatus(st) == 0 && st.mode == AudioCdMode::Stopped) {
+        // A stopped drive stays stopped, at the start of the track.
+        if (target < 1 || SeekTo(target, 0, 0) != 0) return;
+        const bool other = target != m_nTrack;
+        m_nTrack = static_cast<int16_t>(target);
+        if (other) DispatchTrackChange(target);
+        return;
+    }
     SelectTrack(target, IsDevicePlaying() ? 2 : 0);
 }
 

@@ -41,10 +41,16 @@ TEST_F(CliCd, ATitleTypedOnceComesBackWithoutAskingTheUnit) {
     EXPECT_TRUE(fs::exists(dir / "data" / "Tessaline" / "cd5.db"));
 
     // A character the titles cannot hold is refused before anything is opened or stored.
-    const CliRun refused = Cd("cd title --track 2 'Caf\xC3\xA9'");
+    const CliRun refused = Cd("cd title --track 2 'Snow \xE2\x98\x83'");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("U+00E9"), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("position 4"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("U+2603"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("position 6"), std::string::npos) << refused.err;
+
+    // Accented letters are folded as the unit folds its own CD text, and the tool says so.
+    const CliRun folded = Cd("cd title --track 3 'Caf\xC3\xA9'");
+    ASSERT_EQ(folded.status, 0) << folded.err;
+    EXPECT_EQ(folded.out, "Disc 1 track 3: \"Cafe\"\n");
+    EXPECT_NE(folded.err.find("note:"), std::string::npos) << folded.err;
 
     const CliRun title = Cd("cd title --track 2 'Night Pier'");
     ASSERT_EQ(title.status, 0) << title.err;

@@ -95,23 +95,24 @@ TEST_F(CliCdImport, ACueSheetBecomesTheDiscsTitlesAndArtist) {
                            << third << "\n";
     };
     // A character code page 932 cannot hold: refused with its line before the link is opened.
-    write("Caf\xC3\xA9 Tide");
+    write("Snow \xE2\x98\x83 Tide");
     const CliRun refused = Cli(OnLink("--frames cd import " + cue.string() + " --apply"));
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("live.cue:11: The character \"\xC3\xA9\" (U+00E9) at position 14 cannot be stored in a title.\n"),
+    EXPECT_NE(refused.err.find("live.cue:11: The character \"\xE2\x98\x83\" (U+2603) at position 16 cannot be stored in a title.\n"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(refused.err.find("-> "), std::string::npos) << refused.err;
 
-    write("Cafe ~ Tide");
+    // An accented letter is folded as the CD's own text is.
+    write("Caf\xC3\xA9 ~ Tide");
     const CliRun preview = Cli(OnLink("cd import " + cue.string()));
     ASSERT_EQ(preview.status, 0) << preview.err;
     EXPECT_NE(preview.out.find("  disc title  \"Harbour Lights\" -> \"Harbour Lights  Live \"  ([ \\ ] ^ become spaces)\n"
                                "  disc artist (empty) -> \"Harbour Band\"\n"
                                "  track 1     \"Harbour Lights\"  unchanged\n"
                                "  track 2     \"Northern Pier\" -> \"Northern Pier / Guest Singer\"\n"
-                               "  track 3     \"Low Tide Waltz\" -> \"Cafe * Tide\"  (characters other than letters, "
-                               "digits and signs become *)\n"),
+                               "  track 3     \"Low Tide Waltz\" -> \"Cafe * Tide\"  (accented letters become plain "
+                               "letters, as the CD's own text; characters other than letters, digits and signs become *)\n"),
               std::string::npos)
         << preview.out;
 
