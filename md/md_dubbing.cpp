@@ -262,6 +262,7 @@ void CMdUnit::PlayNextEntry() {
         // A stop on the drive's panel ended its hold mode with the track before.
         if (PcSourceState() == 1)
             if (CPcCdDrive* drive = m_doc.PcDrive()) {
+                drive->ClearOneTrackEnded();
                 drive->SetHold(true);
                 drive->SelectTrack(track, 0);
             }

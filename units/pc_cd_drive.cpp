@@ -125,6 +125,7 @@ int CPcCdDrive::Play() {
         if (!r) r = m_cd.Play(sector);
         if (!r) {
             m_nStopTrack = static_cast<int16_t>(track);
+            m_bOneTrackEnded = false;  // this play has not reached its end yet
             Dispatch(2, 0x01);
         }
         break;
