@@ -310,9 +310,9 @@ void CMdUnit::OnSourceStopped() {
     if (PcSourceState() == 3) SetPcSourceState(1);
 }
 
-void CMdUnit::StopDubbing() {
-    m_host.SetWaitCursor(true);
-    m_nProgressKind = 1;
+// The source leaves the dubbing: the PC's drive leaves hold mode and stops, a unit gets the stop
+// key and 0x0302; its stop report is the program's own.
+void CMdUnit::StopDubSource() {
     CDubProgram* program = Program(0);
     const int source = program ? program->Current(CDubProgram::kSource) : 0;
     if (source == kAddrPcDrive) {
@@ -326,6 +326,12 @@ void CMdUnit::StopDubbing() {
         SendTo(source, 0x0302);
     }
     s_bSkipSourceStop = 1;
+}
+
+void CMdUnit::StopDubbing() {
+    m_host.SetWaitCursor(true);
+    m_nProgressKind = 1;
+    StopDubSource();
     SendTo(kAddrMdDeck, 0x0202);
     SendTo(kAddrMdDeck, 0x0302);
     m_nRecState = 4;
@@ -522,6 +528,7 @@ void CMdUnit::EndDubbingUnasked(const std::string& message) {
     m_host.Timers().KillTimer(kTimerMdTitleRetry);
     m_nRetryTrack = 0;
     if (m_nRecState == 1 && m_nDubStep <= kDubPositioning && (m_wState & 0x0F00) != kMdRecording) {
+        if (m_nDubStep == kDubPositioning) StopDubSource();
         CancelRegistration();
         return;
     }
@@ -600,20 +607,7 @@ void CMdUnit::OnDubGuard() {
 // leave the record, and the disc is read again when the deck reports it.
 void CMdUnit::AbandonDubbing() {
     WithholdCutTitles();
-    CDubProgram* program = Program(0);
-    const int source = program ? program->Current(CDubProgram::kSource) : 0;
-    if (m_nRecState == 2 || m_nRecState == 1) {
-        if (source == kAddrPcDrive) {
-            if (CPcCdDrive* drive = m_doc.PcDrive()) {
-                drive->SetHold(false);
-                drive->Command(0x0202);
-            }
-        } else if (source != 0 && source != 0xFFFF) {
-            SendTo(source, 0x0202);
-            SendTo(source, 0x0302);
-        }
-        s_bSkipSourceStop = 1;
-    }
+    if (m_nRecState == 2 || m_nRecState == 1) StopDubSource();
     if (Link().nMdConnected != 0) {
         SendTo(kAddrMdDeck, 0x0202);  // never left recording
         s_bStopIssued = 1;
@@ -739,17 +733,21 @@ void CMdUnit::OnDubDeckNotify(int code) {
             return;
         }
         if (m_nRecState != 2 || !program) return;
-        // New contents count only after the source ended its track; other ones are the
-        // deck's own (the watch ends a dubbing that goes nowhere).
-        if (m_nDubStep != kDubTrackEnded) return;
-        const int src = program->Current(CDubProgram::kSource);
-        UnitStatus st;
-        const bool read = src == kAddrPcDrive ? (m_doc.PcDrive() && m_doc.PcDrive()->GetStatus(st) == 0)
-                                              : RequestUnitStatus(Port(), static_cast<uint16_t>(src), &st) == 0;
-        if (read && (st.wState & 0x0F00) == 0x0100) {
-            DubbingInterrupted(f.b + 6);
+        if (m_nDubStep == kDubRecording) {
+            // New contents while the entry records: the deck ended the recording by itself.
+            // With the source still playing the deck goes on as a recording of its own; other
+            // such contents are not the ones asked for (the watch ends a dubbing that stalls).
+            const int src = program->Current(CDubProgram::kSource);
+            UnitStatus st;
+            const bool read = src == kAddrPcDrive
+                                  ? (m_doc.PcDrive() && m_doc.PcDrive()->GetStatus(st) == 0)
+                                  : RequestUnitStatus(Port(), static_cast<uint16_t>(src), &st) == 0;
+            if (read && (st.wState & 0x0F00) == 0x0100) DubbingInterrupted(f.b + 6);
             return;
         }
+        // The contents that follow the end the source reported: no need to ask the source
+        // whether it still plays.
+        if (m_nDubStep != kDubTrackEnded) return;
         const int minutes = m_discInfo[d][3], seconds = m_discInfo[d][4];
         std::copy(f.b + 6, f.b + 12, m_discInfo[d].begin());
         const int total = minutes * 60 + seconds + program->OfTrack(m_nTrack - 1, CDubProgram::kSeconds);

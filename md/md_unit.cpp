@@ -382,12 +382,12 @@ void CMdUnit::OnPowerOff() {
     LinkState& L = Link();
     L.nMdPrevious = L.nMdConnected;
     L.nMdConnected = 0;
-    if (GetRecState() >= 1) {
-        // The source must not play on for a deck that is gone; the dubbing ends here, and the
-        // disc is read afresh when the deck is back.
-        s_pending = {};
+    // The source must not play on for a deck that is gone; the dubbing ends here, and the disc
+    // is read afresh when the deck is back.
+    s_pending = {};
+    if (m_nRecState >= 1) {
         m_strDubEnd = str::kDubDeckOff;
-        if (m_nRecState >= 1) AbandonDubbing();
+        AbandonDubbing();
     }
     if (m_bShown) {
         m_host.HideWindow(SubWindow::Md);

@@ -255,6 +255,7 @@ private:
     void OnDubGuard();
     // Ends the dubbing without the deck's new contents (the deck is gone or never answered).
     void AbandonDubbing();
+    void StopDubSource();
     void WriteDubTrackTitles(int track);
     void OnTitleRetry();
     void ShowDubEnd();

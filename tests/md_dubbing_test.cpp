@@ -738,3 +738,28 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, ARecordingTheDeckRunsBeforeTheProgramStartsRefusesADubbing) {
+    Run(ShortCdAndBlankMd());
+    sim->MdKey(0x0221, clock.Now());        // recording pause on the deck's panel
+    sim->MdKey(0x0203, clock.Now() + 300);  // and recording
+    ASSERT_EQ(cd().Initialise(), 0);
+    doc->RunLink(messages, 2000);
+    ASSERT_EQ(sim->Md()->StateWord() & 0x0F00, kMdRecording);
+    ASSERT_EQ(md().Initialise(), 0);
+    Mark({1});
+    EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrDeckRecording);
+    EXPECT_EQ(md().Program(0), nullptr);
+    doc->RunLink(messages, 5000);
+    sim->MdKey(0x0202, clock.Now());
+    doc->RunLink(messages, 5000);
+    EXPECT_EQ(md().GetRecState(), 0);
+    ASSERT_EQ(sim->Md()->Disc()->tracks.size(), 1u);
+    EXPECT_EQ(md().GetTrackCount(0), 1);
+    EXPECT_EQ(Kana(2), "");  // the user's recording is nobody's dubbed track
+    EXPECT_GE(md().GetRecordNumber(), 0);  // filed when it ended
+}
+
+}  // namespace
