@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     if (!tr.recording.empty()) {
         gapLine("before the first track", tr.registerS, tr.recording.front().first);
         for (size_t i = 0; i + 1 < tr.recording.size(); ++i) {
-            char what[40];
+            char what[64];
             std::snprintf(what, sizeof what, "between tracks %zu and %zu", i + 1, i + 2);
             gapLine(what, tr.recording[i].second, tr.recording[i + 1].first);
         }

@@ -174,13 +174,11 @@ int CMdUnit::RegisterDisc(CDeckUnit& source, int sourceDisc, int targetDisc) {
 void CMdUnit::EnterRegistration() {
     for (int s = 1; s <= m_nSlots; ++s) m_programs[s] = std::make_unique<CDubProgram>(GetTrackCount(s));
     m_bStartPending = 1;
+    // The link spaces the frames it sends by itself; no wait of the program's own between them.
     SendTo(kAddrMdDeck, 0x0301);
-    SleepMs(100);
     SendTo(kAddrMdDeck, 0x0202);
     s_bStopIssued = 1;
-    SleepMs(100);
     SendTo(kAddrMdDeck, 0x0221);
-    SleepMs(100);
     m_nRecState = 1;
     m_nProgressKind = 2;
     m_nPcSourceState = 0;
@@ -724,8 +722,8 @@ void CMdUnit::OnDubDeckNotify(int code) {
     case 0x0460: {
         const LinkFrame& f = Link().lastDiscInfoMd;
         if (f.b[6] == 0) return;
-        SleepMs(200);
         if (m_nRecState == 4) {
+            SleepMs(200);  // the deck settles after writing its contents before it is read
             std::copy(f.b + 6, f.b + 12, m_discInfo[d].begin());
             FinishDubbing();
             m_bStartPending = 0;
