@@ -759,7 +759,8 @@ TEST_F(MdDubbingRun, ARecordingTheDeckRunsBeforeTheProgramStartsRefusesADubbing)
     ASSERT_EQ(sim->Md()->Disc()->tracks.size(), 1u);
     EXPECT_EQ(md().GetTrackCount(0), 1);
     EXPECT_EQ(Kana(2), "");  // the user's recording is nobody's dubbed track
-    EXPECT_GE(md().GetRecordNumber(), 0);  // filed when it ended
+    ASSERT_GE(md().GetRecordNumber(), 0);  // filed when it ended
+    EXPECT_NEAR(md().GetTrackTime(0, 1), sim->Md()->Disc()->tracks[0].nSeconds, 1);
 }
 
 }  // namespace
