@@ -103,13 +103,21 @@ int CMdUnit::Initialise() {
     }
     m_nProgressKind = 1;
     ReadFreeTime(d);
+    CUnit::Initialise();
     // A recording the deck already runs on its own is one like any other: no dubbing is
     // registered over it, and its end files the disc.
     if (m_nRecState == 0 && m_discState[d] == kSlotRead) {
-        if ((m_wState & 0x0F00) == kMdRecording) m_nRecState = -1;
-        else if ((m_wState & 0x0F00) == kMdRecordingPause) OnRecordingPause();
+        if ((m_wState & 0x0F00) == kMdRecording) {
+            // The track it records is a provisional one, as if its start had been reported.
+            m_nRecState = -1;
+            if (m_nTrack >= 1 && m_nTrack > m_records[d].m_nLast - 1 && m_records[d].InsertTrack(m_nTrack) == 0) {
+                ++m_addedTracks[d];
+                m_records[d].SetAttr(m_nTrack, 0x0200);
+            }
+        } else if ((m_wState & 0x0F00) == kMdRecordingPause) {
+            OnRecordingPause();
+        }
     }
-    CUnit::Initialise();
     Hint(0x001F0000, 1);
     return 0;
 }

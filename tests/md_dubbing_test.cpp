@@ -746,12 +746,16 @@ TEST_F(MdDubbingRun, ARecordingTheDeckRunsBeforeTheProgramStartsRefusesADubbing)
     sim->MdKey(0x0221, clock.Now());        // recording pause on the deck's panel
     sim->MdKey(0x0203, clock.Now() + 300);  // and recording
     ASSERT_EQ(cd().Initialise(), 0);
-    doc->RunLink(messages, 2000);
     ASSERT_EQ(sim->Md()->StateWord() & 0x0F00, kMdRecording);
     ASSERT_EQ(md().Initialise(), 0);
+    // The recording began long before the program started: what the deck said then was not heard.
+    for (UserMessage m; messages.Take(m);) {
+    }
+    EXPECT_EQ(md().GetRecState(), -1);
     Mark({1});
     EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrDeckRecording);
     EXPECT_EQ(md().Program(0), nullptr);
+    EXPECT_EQ(md().Record(0).m_nLast - 1, 1);  // the track it records
     doc->RunLink(messages, 5000);
     sim->MdKey(0x0202, clock.Now());
     doc->RunLink(messages, 5000);
@@ -761,6 +765,11 @@ TEST_F(MdDubbingRun, ARecordingTheDeckRunsBeforeTheProgramStartsRefusesADubbing)
     EXPECT_EQ(Kana(2), "");  // the user's recording is nobody's dubbed track
     ASSERT_GE(md().GetRecordNumber(), 0);  // filed when it ended
     EXPECT_NEAR(md().GetTrackTime(0, 1), sim->Md()->Disc()->tracks[0].nSeconds, 1);
+    EXPECT_EQ(md().Record(0).m_nLast - 1, 1);
+    CDiscRecord filed;
+    filed.InitSets(2);
+    ASSERT_EQ(TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), filed), 0);
+    EXPECT_EQ(filed.m_nLast - 1, 1);
 }
 
 }  // namespace
