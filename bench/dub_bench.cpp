@@ -65,7 +65,29 @@ struct Trace {
     double endS = 0;                    // the last frame
     std::vector<std::pair<double, double>> recording;  // the deck's "recording started" to its pause or stop
     std::vector<TitleWrite> writes;
+    std::vector<std::pair<double, bool>> frames;  // every frame: its time, and whether it came in
 };
+
+// How a gap splits: the time until a unit's next frame arrives is what the units need (the deck's
+// recording pause, its new-track reports, its new contents, the source's positioning); the time
+// until the program's next frame goes out is what the program adds (its waits, its requests'
+// turnarounds, title writes on the way).
+struct GapSplit {
+    double units = 0, program = 0;
+};
+
+GapSplit Split(const Trace& tr, double from, double to) {
+    GapSplit g;
+    double last = from;
+    for (const auto& [t, in] : tr.frames) {
+        if (t <= from) continue;
+        if (t > to) break;
+        (in ? g.units : g.program) += t - last;
+        last = t;
+    }
+    g.program += to > last ? to - last : 0;
+    return g;
+}
 
 Trace ReadTrace(const std::string& path) {
     Trace tr;
@@ -84,6 +106,7 @@ Trace ReadTrace(const std::string& path) {
         std::string dir;
         if (!(ls >> t >> dir)) continue;
         tr.endS = t;
+        if (dir == "->" || dir == "<-") tr.frames.push_back({t, dir == "<-"});
         if (dir == "->") {
             std::vector<unsigned> b;
             unsigned v;
@@ -223,6 +246,27 @@ int main(int argc, char** argv) {
         std::printf("    track %d                   %4d:%02d   %7.2f s  %7.2f s   %d in %.0f ms (%s)\n", t, rec / 60,
                     rec % 60, span, gap, n, time * 1000, each.c_str());
     }
+    std::printf("\n  each gap split (traced run)       units need   program adds\n");
+    double unitsSum = 0, programSum = 0;
+    auto gapLine = [&](const char* what, double from, double to) {
+        if (to <= from) return;
+        const GapSplit g = Split(tr, from, to);
+        unitsSum += g.units;
+        programSum += g.program;
+        std::printf("    %-30s %8.2f s   %8.2f s\n", what, g.units, g.program);
+    };
+    if (!tr.recording.empty()) {
+        gapLine("before the first track", tr.registerS, tr.recording.front().first);
+        for (size_t i = 0; i + 1 < tr.recording.size(); ++i) {
+            char what[64];
+            std::snprintf(what, sizeof what, "between tracks %zu and %zu", i + 1, i + 2);
+            gapLine(what, tr.recording[i].second, tr.recording[i + 1].first);
+        }
+        gapLine("after the last track", tr.recording.back().second, tr.endS);
+    }
+    std::printf("    %-30s %8.2f s   %8.2f s\n", "all gaps", unitsSum, programSum);
+    std::printf("  (units need: from a frame of the program to the units' next frame; program adds: from a\n"
+                "   frame of the units to the program's next one, its waits and requests included)\n");
     int disc = 0;
     for (const TitleWrite& w : tr.writes) disc += w.track == 0;
     std::printf("    disc title writes: %d\n", disc);

@@ -302,7 +302,13 @@ int CmdDub(CliContext& ctx) {
             *ctx.err << "tessaline-cli: the dubbing ended early: the MD holds " << std::max(dubbed, 0) << " of the "
                      << n << " tracks registered\n";
             failed = 1;
+        } else if (dubbed > n) {
+            *ctx.err << "tessaline-cli: the MD holds " << dubbed << " new tracks for the " << n
+                     << " registered; the extra ones are untitled\n";
+            failed = 1;
         }
+        // The deck or the source did something the dubbing did not ask for (its message was shown).
+        if (!md.DubEndMessage().empty()) failed = 1;
     }
     // A deck that was switched off holds what nobody can tell now; nothing is shown of it.
     if (Link().nMdConnected == 0) return 1;

@@ -1,5 +1,7 @@
 #include "link/link_dispatch.h"
 
+#include <algorithm>
+
 #include "link/link_errors.h"
 #include "link/link_state.h"
 #include "link/link_transport.h"
@@ -168,7 +170,8 @@ int LinkWaitReply(uint16_t a, uint16_t b, bool restart, int timeoutCode, const R
     IClock& clock = *L.plat.clock;
     LinkWaitScope waiting;
     clock.SleepMs(0);
-    uint32_t t0 = clock.TickMs();
+    const uint32_t begun = clock.TickMs();
+    uint32_t t0 = begun;
     for (;;) {
         LinkPoll(0);
         LinkFrame f;
@@ -177,12 +180,19 @@ int LinkWaitReply(uint16_t a, uint16_t b, bool restart, int timeoutCode, const R
             const int r = judge(f);
             if (r != kReplyGoOn) return r;
             if (f.Category() == 5) return f.Code() == 3 ? kLinkErrRefused : kLinkErrUnknownCommand;
-            if (restart) t0 = clock.TickMs();
+            // A playing or recording unit reports its time ten times a second whatever it was
+            // asked: such a report says nothing about the request, so it never restarts the wait.
+            const bool timeReport = f.Category() == 4 && f.Code() == 0x51;
+            if (restart && !timeReport) t0 = clock.TickMs();
+            if (TickDiff(begun, clock.TickMs()) > kReplyOverallMs) return timeoutCode;
             continue;
         }
-        const uint32_t waited = TickDiff(t0, clock.TickMs());
-        if (waited > kReplyTimeoutMs) return timeoutCode;
-        // Sleep until the receiver can go on, at most one tick past the deadline.
-        LinkWaitForInput(kReplyTimeoutMs - waited + 1);
+        const uint32_t now = clock.TickMs();
+        const uint32_t waited = TickDiff(t0, now);
+        const uint32_t overall = TickDiff(begun, now);
+        if (waited > kReplyTimeoutMs || overall > kReplyOverallMs) return timeoutCode;
+        // Sleep until the receiver can go on, at most one tick past the nearer deadline.
+        const uint32_t left = std::min(kReplyTimeoutMs - waited, kReplyOverallMs - overall);
+        LinkWaitForInput(left + 1);
     }
 }

@@ -149,29 +149,50 @@ void CMdUnit::ConfirmEdit(const uint8_t* discInfo6) {
 int CMdUnit::ProgramEraseTrack(int track, int disc) {
     if (m_nRecState >= 2) return kMdErrDubbing;
     const int d = SlotOf(disc);
+    CDubProgram* program = m_programs[d].get();
+    if (program && program->m_bWholeDisc) return kMdErrWholeDisc;
     const int k = m_addedTracks[d];
     const int n = GetTrackCount(d);
     if (track == 0) {
         for (int t = n; t > n - k && t >= 1; --t) {
             const int r = ProgramEraseTrack(t, disc);
-            if (r == kMdErrProgramEmpty) return r;
             if (r != 0) return r;
         }
         return 0;
     }
     if (track >= 1 && track <= n - k) return kMdErrNotEditable;
-    // The dubbing programme (registration) arrives with the dubbing; until then no track is
-    // registered, so nothing above the disc's own tracks can be erased.
-    return kMdErrNotEditable;
+    if (track < 1 || track > n || !program) return kMdErrNotEditable;
+    if (k <= 1) {
+        const int source = program->Current(CDubProgram::kSource);
+        if (source != 0 && source != 0xFFFF) SendTo(source, 0x0302);
+    }
+    m_programTime[d] -= program->OfTrack(track, CDubProgram::kSeconds);
+    Hint(0x00020000, 9);
+    m_records[d].DeleteTrack(track);
+    program->Remove(track);
+    if (program->m_nSteps > 0) --program->m_nSteps;
+    --m_addedTracks[d];
+    if (m_addedTracks[d] <= 0) {
+        CancelRegistration();
+        return kMdErrProgramEmpty;
+    }
+    m_host.SetDeckBusy(false);
+    Hint(0x00020000, 9);
+    Hint(0x00090000, 4);
+    return 0;
 }
 
+// The programme's entries move with their tracks, so every title stays with its source.
 int CMdUnit::ProgramMoveTrack(int from, int to, int disc) {
     if (from == to) return 0;
     if (m_nRecState > 1) return kMdErrDubbing;
     const int d = SlotOf(disc);
+    CDubProgram* program = m_programs[d].get();
+    if (program && program->m_bWholeDisc) return kMdErrWholeDisc;
     const int k = m_addedTracks[d];
     const int n = GetTrackCount(d);
-    if (from <= n - k || to <= n - k) return kMdErrNotEditable;
+    if (!program || from <= n - k || to <= n - k || from > n || to > n) return kMdErrNotEditable;
+    if (!program->Move(from, to)) return kMdErrNotEditable;
     m_records[d].MoveTrack(from, to);
     return 0;
 }

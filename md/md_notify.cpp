@@ -316,11 +316,14 @@ void CMdUnit::EndOfDeckRecording() {
     m_programTime[d] = m_dubbedTime[d] = 0;
     const bool full = op == kMdRecording && m_freeTime[d] == 0;
     if (full) m_slotValue[d] = 0;
+    bool timesRead = true;
     for (int t = 1; t <= n; ++t) {
-        if (!full) ReadTrackTimes(t);
+        if (!full && ReadTrackTimes(t) != 0) timesRead = false;
         rec.ResetTrackChanges(t);
     }
-    FileCurrentDisc();
+    // Filed only under times the deck gave: a disc taken out (or a lost reply) would otherwise
+    // replace its good record with one no later read can find.
+    if (timesRead) FileCurrentDisc();
     s_bStopIssued = 1;
     SendCommand(0x0202);
     m_host.ShowTextProcessing(0);

@@ -104,6 +104,20 @@ int CMdUnit::Initialise() {
     m_nProgressKind = 1;
     ReadFreeTime(d);
     CUnit::Initialise();
+    // A recording the deck already runs on its own is one like any other: no dubbing is
+    // registered over it, and its end files the disc.
+    if (m_nRecState == 0 && m_discState[d] == kSlotRead) {
+        if ((m_wState & 0x0F00) == kMdRecording) {
+            // The track it records is a provisional one, as if its start had been reported.
+            m_nRecState = -1;
+            if (m_nTrack >= 1 && m_nTrack > m_records[d].m_nLast - 1 && m_records[d].InsertTrack(m_nTrack) == 0) {
+                ++m_addedTracks[d];
+                m_records[d].SetAttr(m_nTrack, 0x0200);
+            }
+        } else if ((m_wState & 0x0F00) == kMdRecordingPause) {
+            OnRecordingPause();
+        }
+    }
     Hint(0x001F0000, 1);
     return 0;
 }
@@ -367,6 +381,7 @@ void CMdUnit::OnPowerOn(int address) {
     UnitStatus st;
     if (ReadStatus(st) == 0) CopyStatus(st);
     RereadCurrentDisc();
+    WithdrawCutTitles();
     m_host.ShowTextProcessing(0);
     Hint(0x001F0000, 1);
 }
@@ -375,6 +390,13 @@ void CMdUnit::OnPowerOff() {
     LinkState& L = Link();
     L.nMdPrevious = L.nMdConnected;
     L.nMdConnected = 0;
+    // The source must not play on for a deck that is gone; the dubbing ends here, and the disc
+    // is read afresh when the deck is back.
+    s_pending = {};
+    if (m_nRecState >= 1) {
+        m_strDubEnd = str::kDubDeckOff;
+        AbandonDubbing();
+    }
     if (m_bShown) {
         m_host.HideWindow(SubWindow::Md);
         if (m_host.IsWindowOpen(SubWindow::CdMd)) m_host.HideWindow(SubWindow::CdMd);

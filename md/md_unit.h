@@ -140,6 +140,9 @@ public:
     void OnDubNotify(int address, int code);
     CDubProgram* Program(int disc) const;
     bool HasPendingRegistration() const { return s_pending.source != nullptr; }
+    // Why the last dubbing ended before its programme was done (empty when it ran to its end or
+    // the user stopped it through the program).
+    const std::string& DubEndMessage() const { return m_strDubEnd; }
     // The message a registration error shows, or null for none.
     static const char* RegistrationErrorText(int code);
 
@@ -178,6 +181,9 @@ public:
     MdEditRecord m_lastEdit;
     std::unique_ptr<CDubProgram> m_programs[kDeckSlots + 1];
     int32_t m_dubbedTime[kDeckSlots + 1] = {};  // seconds already dubbed onto each slot
+    // Where the PC's drive stands in the dubbing, decided here from what the drive reports:
+    // 0 registered, 1 idle between tracks, 2 positioned at the entry's track, 3 playing it.
+    int32_t m_nPcSourceState = 0;
 
     // Values shared by the MD deck code, one for the program.
     static int s_bStopIssued;
@@ -227,11 +233,46 @@ private:
     int PcSourceState() const;
     void SetPcSourceState(int value);
     void DropRegisteredTracks(int slot, int downTo);
-    void WriteTitleWithRetries(int set, int track);
+    uint32_t TickNow() const;
     void OnDubDeckNotify(int code);
     void OnDubSourceNotify(int code);
+    // What the dubbing waits for: each step is asked for by the program, and anything the decks
+    // do that was not asked for ends the dubbing.
+    enum DubStep {
+        kDubIdle = 0,         // registered, not started
+        kDubPositioning = 1,  // the source was sent to the entry's track
+        kDubStarting = 2,     // source and deck were told to start; the deck's "recording" awaited
+        kDubRecording = 3,    // the entry records
+        kDubTrackEnded = 4,   // the source ended the entry; the deck's new contents awaited
+    };
+    void SetDubStep(int step);
+    // Ends a dubbing on an event nobody asked for: the deck and the source are stopped, and the
+    // titles of the entry that was cut short are not written.
+    void EndDubbingUnasked(const std::string& message);
+    std::string DubMessage(const char* format, int number = 0) const;
+    void StartDubGuard();
+    void StopDubGuard();
+    void OnDubGuard();
+    // Ends the dubbing without the deck's new contents (the deck is gone or never answered).
+    void AbandonDubbing();
+    void StopDubSource();
+    void WriteDubTrackTitles(int track);
+    void OnTitleRetry();
+    void ShowDubEnd();
+    void WithholdCutTitles();
+    void WithdrawCutTitles();
     void CarryOutPendingRegistration();
     void ShowRegistrationError(int code);
 
     CDeckDocument& m_doc;
+    int m_nDubStep = kDubIdle;
+    uint32_t m_dwStepSince = 0;  // when the step began
+    uint32_t m_dwMovedAt = 0;    // when the deck's recorded time last moved
+    int m_nLastElapsed = 0;
+    uint32_t m_dwStopSince = 0;  // when state 4 began
+    int m_nCutFrom = 0;          // the first MD track whose titles an unasked end withholds; 0 none
+    int m_nWithdrawFrom = 0;     // the same after an abandoned dubbing, until the disc is read again
+    std::string m_strDubEnd;
+    int m_nRetryTrack = 0;  // the recording track whose titles are retried, and how often
+    int m_nRetries = 0;
 };

@@ -138,5 +138,25 @@ inline constexpr const char* kHelpFile = "tessaline.hlp";
 inline constexpr const char* kDubbingToMdCaption = "Dubbing to MD deck";
 inline constexpr const char* kStopRecordingQuestion = "Stop recording?";
 inline constexpr const char* kStopRegistrationQuestion = "Stop dubbing registration?";
+// A dubbing ended by something the program did not ask for (%s: the source's name).
+inline constexpr const char* kDubSourceSkipped = "Dubbing stopped: the %s skipped to track %d on its own panel.";
+inline constexpr const char* kDubSourcePaused = "Dubbing stopped: the %s was paused on its own panel.";
+inline constexpr const char* kDubSourceStopped = "Dubbing stopped: the %s was stopped before its track began.";
+inline constexpr const char* kDubSourceOff = "Dubbing stopped: the %s was switched off.";
+inline constexpr const char* kDubSourceDiscOut = "Dubbing stopped: the %s's disc was taken out.";
+inline constexpr const char* kDubSourceSilent = "Dubbing stopped: the %s did not start track %d.";
+inline constexpr const char* kDubSourceOverran = "Dubbing stopped: the %s did not end track %d.";
+inline constexpr const char* kDubDeckMark = "Dubbing stopped: the MD deck started a new track on its own panel.";
+inline constexpr const char* kDubDeckRecording = "Dubbing stopped: the MD deck started recording on its own panel.";
+inline constexpr const char* kDubDeckPaused = "Dubbing stopped: the MD deck was paused on its own panel.";
+inline constexpr const char* kDubDeckStopped = "Dubbing stopped: the MD deck stopped on its own.";
+inline constexpr const char* kDubDeckInput = "Dubbing stopped: the MD deck's input was changed.";
+inline constexpr const char* kDubDeckEjected = "Dubbing stopped: the MD's disc was ejected.";
+inline constexpr const char* kDubDeckOff = "Dubbing stopped: the MD deck was switched off.";
+inline constexpr const char* kDubDeckSilent = "Dubbing stopped: the MD deck did not start recording.";
+inline constexpr const char* kDubDeckNoContents =
+    "Dubbing stopped: the MD deck did not report its new contents; read the disc again.";
+inline constexpr const char* kDubSourceCd = "CD";
+inline constexpr const char* kDubSourcePc = "PC's drive";
 
 }  // namespace str

@@ -54,6 +54,28 @@ TEST_F(LinkRequests, OtherFramesOfTheUnitRestartTheTimeOutOnlyWhereTheRequestSay
     EXPECT_EQ(rec[2], 59);
 }
 
+TEST_F(LinkRequests, ARestartedWaitStillEnds) {
+    // A recording deck reports its time ten times a second: those reports never restart a wait,
+    // so a lost reply costs the one time-out.
+    const uint64_t start = clock.Now();
+    for (uint64_t t = start + 50; t < start + 60000; t += 100)
+        peer.At(t, FromMd(0x51, {0x01, 0x01, 0x00, static_cast<uint8_t>((t / 1000) % 60)}));
+    uint16_t value = 0;
+    EXPECT_EQ(RequestTrackValue(1, kAddrMd1, 1, 1, &value), kLinkErrTimeout);
+    EXPECT_LE(clock.Now() - start, 5200u);
+
+    // Frames that do restart it (a status every three seconds, for a minute) end it at the
+    // overall deadline.
+    LinkInit();
+    OpenQuietly();
+    const uint64_t again = clock.Now();
+    for (uint64_t t = again + 3000; t < again + 60000; t += 3000)
+        peer.At(t, FromMd(0x70, {0x00, 0x80, 0x00, 0x01, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(RequestTrackValue(1, kAddrMd1, 1, 1, &value), kLinkErrTimeout);
+    EXPECT_GE(clock.Now() - again, kReplyOverallMs);
+    EXPECT_LE(clock.Now() - again, kReplyOverallMs + 200);
+}
+
 TEST_F(LinkRequests, DecisiveRepliesAndRefusals) {
     struct Case {
         const char* what;

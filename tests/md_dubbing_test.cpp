@@ -2,10 +2,15 @@
 #include "cut_line.h"
 #include "deck_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
 #include "md/md_unit.h"
 #include "resources/strings.h"
 #include "platform/fake_audio_cd.h"
 #include "platform/fake_mixer.h"
+#include "sim/sim_cd_unit.h"
 #include "sim/sim_md_deck.h"
 #include "units/title_db.h"
 
@@ -171,6 +176,7 @@ TEST_F(MdDubbingRun, ThreeCdTracksAreDubbedWithTheirTitles) {
     EXPECT_EQ(md().Transport(1), 0);
     Follow();
     ASSERT_EQ(md().GetRecState(), 0);
+    EXPECT_EQ(md().DubEndMessage(), "");
     const SimMdDisc& deck = *sim->Md()->Disc();
     ASSERT_EQ(deck.tracks.size(), 3u);
     const std::pair<int, const char*> expect[] = {{20, "First"}, {25, "Second"}, {15, "Fourth"}};
@@ -338,7 +344,8 @@ protected:
     void UpWithDrive() {
         doc.reset();
         drive = std::make_unique<FakeAudioCd>(clock);
-        drive->InsertDisc({20 * kCdFramesPerSecond, 25 * kCdFramesPerSecond, 30 * kCdFramesPerSecond});
+        drive->InsertDisc({20 * kCdFramesPerSecond, 25 * kCdFramesPerSecond, 30 * kCdFramesPerSecond,
+                           15 * kCdFramesPerSecond});
         SimLibrary lib;
         lib.bHasMd = true;
         lib.mdDisc = SimMdDisc{};
@@ -489,6 +496,286 @@ TEST_F(MdDubbingRun, StoppedDuringTheSecondTrackTheRecordHoldsWhatWasRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, RegisteredTracksAreErasedAndMovedWithTheirProgrammeEntries) {
+    Up(ShortCdAndBlankMd());
+    Mark({1, 2, 3, 4});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    // First, Second, Third, Fourth -> Third, First, Second, Fourth -> Third, First, Fourth.
+    EXPECT_EQ(md().MoveTrack(3, 1), 0);
+    EXPECT_EQ(md().EraseTrack(3), 0);
+    const CDubProgram* p = md().Program(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_nCount, 3);
+    EXPECT_EQ(p->m_nSteps, 3);
+    EXPECT_EQ(md().GetAddedTracks(0), 3);
+    EXPECT_EQ(md().m_programTime[1], 30 + 20 + 15);
+    md().Transport(1);
+    Follow();
+    ASSERT_EQ(md().GetRecState(), 0);
+    const SimMdDisc& deck = *sim->Md()->Disc();
+    ASSERT_EQ(deck.tracks.size(), 3u);
+    const std::pair<int, const char*> expect[] = {{30, "Third"}, {20, "First"}, {15, "Fourth"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(deck.tracks[i].nSeconds, expect[i].first, 1) << i;
+        EXPECT_EQ(deck.tracks[i].strKana, expect[i].second) << i;
+        EXPECT_EQ(Kana(static_cast<int>(i) + 2), expect[i].second) << i;
+    }
+}
+
+TEST_F(MdDubbing, ErasingRegisteredTracksFollowsTheProgramme) {
+    Up(CdAndMd(2));
+    Mark({1, 2});
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    EXPECT_EQ(md().EraseTrack(2), kMdErrNotEditable);  // a track already on the disc
+    EXPECT_EQ(md().MoveTrack(1, 4), kMdErrNotEditable);
+    // A whole disc registered as one step is taken back only as a whole.
+    md().Program(0)->m_bWholeDisc = 1;
+    EXPECT_EQ(md().EraseTrack(3), kMdErrWholeDisc);
+    EXPECT_EQ(md().MoveTrack(3, 4), kMdErrWholeDisc);
+    md().Program(0)->m_bWholeDisc = 0;
+    // Erasing every registered track cancels the registration.
+    EXPECT_EQ(md().EraseTrack(0), 0);
+    EXPECT_EQ(md().GetRecState(), 0);
+    EXPECT_EQ(md().Program(0), nullptr);
+    EXPECT_EQ(md().GetTrackCount(0), 2);
+    EXPECT_EQ(md().GetAddedTracks(0), 0);
+    EXPECT_EQ(Kana(3), "Old 2");
+    doc->RunLink(messages, 3000);
+    EXPECT_EQ(sim->Md()->StateWord() & 0x0F00, 0x0000);  // the deck left its recording pause
+}
+
+}  // namespace
+
+namespace {
+
+// What happens to a three-track dubbing when the decks do something the program did not ask
+// for, at the start, in the middle and at the end, from the CD and from the PC's drive.
+enum class Ev {
+    CdNext, CdPrev, CdStop, CdPause, CdOff,
+    PcStop, PcPause, PcNext,
+    MdRecord, MdPause, MdStop, MdEject, MdOff,
+    LostReply,
+};
+
+struct EventRow {
+    const char* name;
+    Ev ev;
+    bool pc;            // the PC's drive is the source
+    bool rule;          // a source stopped during a track ends only that track: no message
+    bool deckGone;      // the MD's disc is out: nothing can be compared with it
+};
+
+class DubbingEvents : public PcDubbing {
+protected:
+    bool m_pc = false;
+    std::vector<std::string> m_titles;
+    std::vector<int> m_lengths;
+
+    void Fresh(bool pc) {
+        doc.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        host.Clear();
+        m_pc = pc;
+        if (pc) {
+            UpWithDrive();
+            m_titles = {"track1", "track2", "track3"};
+        } else {
+            Up(ShortCdAndBlankMd());
+            m_titles = {"First", "Second", "Third"};
+        }
+        m_lengths = {20, 25, 30};
+        CDeckUnit& src = pc ? static_cast<CDeckUnit&>(*doc->PcCd()) : static_cast<CDeckUnit&>(cd());
+        for (int t : {1, 2, 3}) src.SetTrackAttr(t, kAttrRegistered, 0);
+        ASSERT_EQ(md().RegisterTracks(src, 0, 0, 0), 0);
+        doc->RunLink(messages, 1500);
+        md().Transport(1);
+    }
+    // Until the deck records entry k (MD track k of the blank disc).
+    bool Recording(int k) {
+        for (int i = 0; i < 400; ++i) {
+            if (md().GetRecState() == 2 && md().GetCurrentTrack() == k &&
+                (sim->Md()->StateWord() & 0x0F00) == kMdRecording)
+                return true;
+            doc->RunLink(messages, 250);
+        }
+        return false;
+    }
+    void Do(Ev ev) {
+        const uint64_t now = clock.Now();
+        switch (ev) {
+        case Ev::CdNext: sim->CdKey(0x0216, now); break;
+        case Ev::CdPrev: sim->CdKey(0x0215, now); break;
+        case Ev::CdStop: sim->CdKey(0x0202, now); break;
+        case Ev::CdPause: sim->CdKey(0x0203, now); break;
+        case Ev::CdOff: sim->CdPower(false, now); break;
+        case Ev::PcStop: doc->PcCd()->Transport(0x02); break;
+        case Ev::PcPause: doc->PcCd()->Transport(0x03); break;
+        case Ev::PcNext: doc->PcCd()->Transport(0x16); break;
+        case Ev::MdRecord: sim->MdKey(0x0221, now); break;
+        case Ev::MdPause: sim->MdKey(0x0203, now); break;
+        case Ev::MdStop: sim->MdKey(0x0202, now); break;
+        case Ev::MdEject: sim->MdKey(0x0240, now); break;
+        case Ev::MdOff: sim->MdPower(false, now); break;
+        case Ev::LostReply:
+            sim->SetFaults({.nLoseEvery = 3});
+            doc->RunLink(messages, 3000);
+            sim->SetFaults({});
+            break;
+        }
+    }
+    bool SourcePlays() {
+        if (m_pc) {
+            AudioCdStatus st;
+            return drive->GetStatus(st) == 0 && st.mode == AudioCdMode::Playing;
+        }
+        return (sim->Cd()->StateWord() & 0x0F00) == 0x0100;
+    }
+    bool DubbingMessage() const {
+        for (const MessageBoxRequest& b : host.boxes)
+            if (b.strText.rfind("Dubbing stopped:", 0) == 0) return true;
+        return false;
+    }
+};
+
+TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWholeTracks) {
+    const EventRow rows[] = {
+        {"CD next", Ev::CdNext, false, false, false},
+        {"CD prev", Ev::CdPrev, false, false, false},
+        {"CD stop", Ev::CdStop, false, true, false},
+        {"CD pause", Ev::CdPause, false, false, false},
+        {"CD off", Ev::CdOff, false, false, false},
+        {"MD record", Ev::MdRecord, false, false, false},
+        {"MD pause", Ev::MdPause, false, false, false},
+        {"MD stop", Ev::MdStop, false, false, false},
+        {"MD eject", Ev::MdEject, false, false, true},
+        {"MD off", Ev::MdOff, false, false, false},
+        {"lost reply", Ev::LostReply, false, true, false},
+        {"PC stop", Ev::PcStop, true, true, false},
+        {"PC pause", Ev::PcPause, true, false, false},
+        {"PC next", Ev::PcNext, true, false, false},
+        {"MD record (PC)", Ev::MdRecord, true, false, false},
+        {"MD stop (PC)", Ev::MdStop, true, false, false},
+        {"MD pause (PC)", Ev::MdPause, true, false, false},
+        {"MD eject (PC)", Ev::MdEject, true, false, true},
+        {"MD off (PC)", Ev::MdOff, true, false, false},
+        {"lost reply (PC)", Ev::LostReply, true, true, false},
+    };
+    const char* when[] = {"start", "middle", "end"};
+    for (const EventRow& row : rows) {
+        for (int k = 1; k <= 3; ++k) {
+            const std::string what = std::string(row.name) + " at the " + when[k - 1];
+            Fresh(row.pc);
+            ASSERT_TRUE(Recording(k)) << what;
+            doc->RunLink(messages, k == 3 ? 15000 : 4000);
+            const uint64_t at = clock.Now();
+            Do(row.ev);
+            uint64_t ended = 0;
+            for (int i = 0; i < 480 && ended == 0; ++i) {
+                doc->RunLink(messages, 250);
+                if (md().GetRecState() <= 0) ended = clock.Now();
+            }
+            doc->RunLink(messages, 3000);
+            EXPECT_NE(ended, 0u) << what;
+            EXPECT_EQ(md().GetRecState(), 0) << what;
+            // Bounded: an unasked event ends the dubbing at once; a track ended early leaves the
+            // rest of the programme to record.
+            EXPECT_LE(ended - at, row.rule ? 100000u : 50000u) << what;
+            EXPECT_FALSE(SourcePlays()) << what;
+            if (!row.rule) {
+                EXPECT_TRUE(DubbingMessage()) << what;
+            }
+            if (row.ev == Ev::MdOff) {
+                sim->MdPower(true, clock.Now());
+                doc->RunLink(messages, 15000);
+            }
+            if (row.deckGone) {
+                EXPECT_EQ(md().GetTrackCount(0), 0) << what;
+                continue;
+            }
+            EXPECT_EQ(sim->Md()->StateWord() & 0x0F00, kMdStopped) << what;
+            // Titles only on tracks recorded whole from the track they name (a source stopped
+            // during its track keeps its title on what was recorded), none twice.
+            const SimMdDisc& deck = *sim->Md()->Disc();
+            std::set<std::string> seen;
+            for (size_t i = 0; i < deck.tracks.size(); ++i) {
+                const SimTrack& t = deck.tracks[i];
+                if (t.strKana.empty()) continue;
+                EXPECT_TRUE(seen.insert(t.strKana).second) << what << ": " << t.strKana << " twice";
+                size_t j = 0;
+                while (j < 3 && m_titles[j] != t.strKana) ++j;
+                ASSERT_LT(j, 3u) << what << ": " << t.strKana;
+                const bool whole = std::abs(t.nSeconds - m_lengths[j]) <= 1;
+                EXPECT_TRUE(whole || (row.rule && t.nSeconds < m_lengths[j]))
+                    << what << ": MD track " << i + 1 << " of " << t.nSeconds << " s is titled " << t.strKana;
+            }
+            // The record and md1.db hold what the deck holds.
+            ASSERT_EQ(md().GetTrackCount(0), static_cast<int>(deck.tracks.size())) << what;
+            CDiscRecord filed;
+            filed.InitSets(2);
+            const bool inDb = md().GetRecordNumber() >= 0 &&
+                              TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), filed) == 0;
+            EXPECT_EQ(inDb, !deck.tracks.empty()) << what;
+            for (size_t i = 0; i < deck.tracks.size(); ++i) {
+                const int item = static_cast<int>(i) + 2;
+                EXPECT_EQ(Kana(item), deck.tracks[i].strKana) << what << " track " << i + 1;
+                EXPECT_NEAR(md().GetTrackTime(0, static_cast<int>(i) + 1), deck.tracks[i].nSeconds, 1)
+                    << what << " track " << i + 1;
+                if (!inDb) continue;
+                std::string s;
+                filed.GetText(1, item, s);
+                EXPECT_EQ(s, deck.tracks[i].strKana) << what << " md1.db track " << i + 1;
+            }
+            if (inDb) {
+                EXPECT_EQ(filed.m_nLast - 1, static_cast<int>(deck.tracks.size())) << what;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdDubbingRun, ARecordingTheDeckRunsBeforeTheProgramStartsRefusesADubbing) {
+    Run(ShortCdAndBlankMd());
+    sim->MdKey(0x0221, clock.Now());        // recording pause on the deck's panel
+    sim->MdKey(0x0203, clock.Now() + 300);  // and recording
+    ASSERT_EQ(cd().Initialise(), 0);
+    ASSERT_EQ(sim->Md()->StateWord() & 0x0F00, kMdRecording);
+    ASSERT_EQ(md().Initialise(), 0);
+    // The recording began long before the program started: what the deck said then was not heard.
+    for (UserMessage m; messages.Take(m);) {
+    }
+    EXPECT_EQ(md().GetRecState(), -1);
+    Mark({1});
+    EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrDeckRecording);
+    EXPECT_EQ(md().Program(0), nullptr);
+    EXPECT_EQ(md().Record(0).m_nLast - 1, 1);  // the track it records
+    doc->RunLink(messages, 5000);
+    sim->MdKey(0x0202, clock.Now());
+    doc->RunLink(messages, 5000);
+    EXPECT_EQ(md().GetRecState(), 0);
+    ASSERT_EQ(sim->Md()->Disc()->tracks.size(), 1u);
+    EXPECT_EQ(md().GetTrackCount(0), 1);
+    EXPECT_EQ(Kana(2), "");  // the user's recording is nobody's dubbed track
+    ASSERT_GE(md().GetRecordNumber(), 0);  // filed when it ended
+    EXPECT_NEAR(md().GetTrackTime(0, 1), sim->Md()->Disc()->tracks[0].nSeconds, 1);
+    EXPECT_EQ(md().Record(0).m_nLast - 1, 1);
+    CDiscRecord filed;
+    filed.InitSets(2);
+    ASSERT_EQ(TitleDbReadRecord(md().GetDbHandle(), md().GetRecordNumber(), filed), 0);
+    EXPECT_EQ(filed.m_nLast - 1, 1);
+}
+
+}  // namespace
+ }
+ 
+ }  // namespace
 
 namespace {
 

@@ -280,7 +280,6 @@ TEST_F(PcCdDriveTest, AOneTrackPlayInHoldModeEndsWithPausedAndTrackEnd) {
     md.nRecState = 1;
     drive.SetHold(true);
     ASSERT_EQ(drive.SelectTrack(2, 0), 0);
-    EXPECT_EQ(drive.m_nPcSourceState, 2);
     EXPECT_EQ(Posted(), (std::vector<uint32_t>{0x0203, 0x0450}));
     drive.Command(0x0281);
     drive.Command(0x0203);  // resumes: track 2 from its start
@@ -294,19 +293,39 @@ TEST_F(PcCdDriveTest, AOneTrackPlayInHoldModeEndsWithPausedAndTrackEnd) {
     EXPECT_TRUE(Posted().empty());
     PositionTick();
     EXPECT_EQ(Posted(), (std::vector<uint32_t>{0x0203, 0x0483}));
-    EXPECT_EQ(drive.m_nPcSourceState, 1);
     EXPECT_FALSE(host.timers.IsSet(kTimerPcPosition));
+}
+
+TEST_F(PcCdDriveTest, APauseOrStopInHoldModeIsReportedAsItselfNotAsTheTrackEnd) {
+    for (uint16_t key : {uint16_t{0x0203}, uint16_t{0x0202}}) {
+        md.nRecState = 2;
+        drive.SetHold(true);
+        ASSERT_EQ(drive.SelectTrack(2, 0), 0);
+        drive.Command(0x0281);
+        drive.Command(0x0203);
+        drive.Command(0x0210);
+        clock.SleepMs(5000);
+        PositionTick();
+        Posted();
+        drive.Command(key);  // the drive's own panel
+        PositionTick();
+        PositionTick();
+        const std::vector<uint32_t> posted = Posted();
+        EXPECT_FALSE(Has(posted, 0x0483)) << key;
+        EXPECT_TRUE(Has(posted, key)) << key;
+        EXPECT_FALSE(drive.IsOneTrackEnded()) << key;
+        drive.Command(0x0202);
+        Posted();
+    }
 }
 
 TEST_F(PcCdDriveTest, ADiscTakenOutWhileRecordingEndsHoldModeAndTellsTheDeck) {
     md.nRecState = 2;
     drive.SetHold(true);
-    drive.m_nPcSourceState = 3;
     cd.RemoveDisc();
     MediaTick();
     EXPECT_EQ(md.nRemoved, 1);
     EXPECT_FALSE(drive.IsHold());
-    EXPECT_EQ(drive.m_nPcSourceState, 0);
     EXPECT_EQ(Posted(), (std::vector<uint32_t>{0x0202, 0x0240}));
 }
 

@@ -48,6 +48,8 @@ enum class SubWindow { Cd, Md, CdMd, PcCd, PcCdMd };
 constexpr int kTimerPcPosition = 7;      // the PC drive's 500 ms position poll
 constexpr int kTimerMdDiscChange = 10;   // the MD deck's 30-second disc-change guard
 constexpr int kTimerPcMedia = 11;        // the PC drive's 1 s poll for media arrival and removal
+constexpr int kTimerMdDubGuard = 12;     // the MD deck's 1 s watch over a running dubbing
+constexpr int kTimerMdTitleRetry = 13;   // the MD deck's 1 s retry of a recording track's titles
 
 class IDeckHost {
 public:

@@ -125,6 +125,7 @@ int CPcCdDrive::Play() {
         if (!r) r = m_cd.Play(sector);
         if (!r) {
             m_nStopTrack = static_cast<int16_t>(track);
+            m_bOneTrackEnded = false;  // this play has not reached its end yet
             Dispatch(2, 0x01);
         }
         break;
@@ -205,10 +206,7 @@ int CPcCdDrive::SelectTrack(int track, int mode) {
     }
     if (r) return r;
     const bool recording = m_pListener && m_pListener->GetRecState() >= 1;
-    if (track != 0 && (otherTrack || track == 1 || recording)) {
-        DispatchTrackChange(track);
-        if (recording) m_nPcSourceState = 2;
-    }
+    if (track != 0 && (otherTrack || track == 1 || recording)) DispatchTrackChange(track);
     return 0;
 }
 
@@ -429,6 +427,8 @@ bool CPcCdDrive::DeliverPlayEnded() {
     PlayEnd why;
     while (m_wDeviceId && m_cd.TakePlayEnded(&why)) {
         any = true;
+        // A one-track play of the disc's last track ends with the disc, not at a next track.
+        if (m_bHold && m_nMode == kOneTrack && why == PlayEnd::Completed) m_bOneTrackEnded = true;
         OnMciNotify();
     }
     return any;
@@ -470,14 +470,12 @@ void CPcCdDrive::PositionTick() {
 
 void CPcCdDrive::OnMciNotify() {
     if (m_bHold) {
+        // Only a play that reached its track's end is reported as the end of the track; a pause
+        // or stop that cut it short has been reported as what it was.
         KillPositionTimer();
-        int track = 0, m = 0, s = 0;
-        if (m_bOneTrackEnded || GetPosition(track, m, s) == 0) {
+        if (m_bOneTrackEnded) {
             Dispatch(2, 0x03);
             Dispatch(4, 0x83);
-            m_nPcSourceState = 1;
-        } else {
-            m_nPcSourceState = 0;
         }
     } else {
         switch (m_nMode) {
@@ -525,7 +523,6 @@ void CPcCdDrive::OnDeviceChange(PcMediaEvent event) {
         if (m_pListener && m_pListener->GetRecState() == 2 && m_bHold) {
             m_bHold = 0;
             m_pListener->OnPcSourceRemoved();
-            m_nPcSourceState = 0;
         }
         Dispatch(2, 0x02);
         Dispatch(2, 0x40);

@@ -76,7 +76,8 @@ public:
     // Hold mode: set by the MD deck's recording control; play commands are ignored while set.
     void SetHold(bool on) { m_bHold = on ? 1 : 0; }
     bool IsHold() const { return m_bHold != 0; }
-    // Whether the one-track play ended at the next track; the MD deck clears it.
+    // Whether the one-track play reached the end of its track (not a pause or stop cut it
+    // short); the MD deck clears it. The drive only reports: the dubbing decides what it means.
     bool IsOneTrackEnded() const { return m_bOneTrackEnded; }
     void ClearOneTrackEnded() { m_bOneTrackEnded = false; }
     int GetMode() const { return m_nMode; }
@@ -84,11 +85,6 @@ public:
     int GetCurrentTrack() const { return m_nTrack; }
     bool IsDiscIn() const { return m_bDiscIn != 0; }
     uint32_t GetDriveMask() const { return m_dwDriveMask; }
-
-    // The program-wide recording handshake value the MD deck reads and writes: 2 after
-    // SelectTrack started a track while the deck records, 1 after a one-track play ended, 0
-    // after the drive stopped it otherwise (the deck sets its own values).
-    int16_t m_nPcSourceState = 0;
 
 private:
     enum Mode { kStopped = 0, kPlaying = 1, kPaused = 2, kOneTrack = 5, kOverPlay = 7 };
