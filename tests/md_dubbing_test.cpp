@@ -773,9 +773,6 @@ TEST_F(MdDubbingRun, ARecordingTheDeckRunsBeforeTheProgramStartsRefusesADubbing)
 }
 
 }  // namespace
- }
- 
- }  // namespace
 
 namespace {
 
