@@ -113,4 +113,9 @@ inline constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.
 inline constexpr const char* kCsvDefaultExt = "csv";
 inline constexpr const char* kCsvDefaultName = "temp.csv";
 
+// Title databases: a file that could not be read was kept aside and a new one started.
+inline constexpr const char* kDbKeptAsideFormat =
+    "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
+    "database was started.";
+
 }  // namespace str

@@ -68,10 +68,13 @@ TEST_F(CliExport, TrackListsOfTheMdAndTheCdAreSavedAsCsv) {
     ASSERT_EQ(cd.status, 0) << cd.err;
     EXPECT_EQ(ReadFile(dir / "cd.csv").substr(0, 2), ",\"");
 
-    // A folder that is not there: the program's message, and a failure.
+    // A folder that is not there: the message names the file and the folder, and it fails.
     const CliRun bad = Cli(OnLink("md csv " + (dir / "none" / "md.csv").string()));
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("Can't save CSV File."), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("cannot save " + (dir / "none" / "md.csv").string() + ": the folder " +
+                           (dir / "none").string() + " does not exist"),
+              std::string::npos)
+        << bad.err;
 }
 
 TEST_F(CliExport, TheLabelMakerIsStartedOnTheTitleFile) {

@@ -1,0 +1,100 @@
+// tessaline-cli batch: many commands over one link, against the built kestrel-sim (demo
+// library) on a pseudo-terminal; and what the tool says about itself (help, version, errors).
+#include "cli_runner.h"
+
+#include <regex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+class CliBatch : public CliWithSim {};
+
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(json::parse(line));
+    return lines;
+}
+
+// Five commands, one start-up: the link is checked and the bus searched once, every command's
+// result is a JSON line, a refused command does not stop the others, and the titles written
+// early in the batch are what the later commands read.
+TEST_F(CliBatch, FiveCommandsShareOneStartUpAndEachGivesAJsonLine) {
+    {
+        std::ofstream f(dir / "titles.txt");
+        f << "md title --track 1 --kana \"BATCH ONE\"\n"
+             "# a comment, and an empty line, are skipped\n"
+             "\n"
+             "cd title --track 2 'Night Pier'\n"
+             "md move 1 99\n"
+             "md show\n"
+             "cd show\n";
+    }
+    const CliRun run = Cli(OnLink("--frames --json batch " + (dir / "titles.txt").string()));
+    EXPECT_EQ(run.status, 1) << run.err;  // the refused move
+    static const std::regex linkCheck("-> 81 06 80 20 10 FF");
+    EXPECT_EQ(CountMatches(run.err, linkCheck), 1) << run.err;
+
+    const std::vector<json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    const int numbers[] = {1, 4, 5, 6, 7};
+    const int exits[] = {0, 0, 1, 0, 0};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[i]["line"], numbers[i]);
+        EXPECT_EQ(lines[i]["exit"], exits[i]) << lines[i].dump();
+    }
+    EXPECT_EQ(lines[0]["result"]["title"], "BATCH ONE");
+    EXPECT_EQ(lines[2]["result"]["error"], "failed");
+    EXPECT_NE(lines[2]["result"]["message"].get<std::string>().find("there is no track 99"), std::string::npos);
+    EXPECT_EQ(lines[3]["result"]["disc"]["tracks"][0]["kana"], "BATCH ONE");
+    EXPECT_EQ(lines[4]["result"]["disc"]["tracks"][1]["title"], "Night Pier");
+}
+
+TEST_F(CliBatch, CommandsFromStandardInputPrintAsTheyWouldAlone) {
+    const CliRun run = Cli("--device " + link.string() + " batch < /dev/null");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    std::ofstream(dir / "in.txt") << "md show\nmd title --track 1 --kana 'unclosed\nbatch\n";
+    const CliRun mixed = Cli(OnLink("batch - < " + (dir / "in.txt").string()));
+    EXPECT_EQ(mixed.status, 2) << mixed.err;
+    EXPECT_NE(mixed.out.find("> md show\n"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("海辺の街へ"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.err.find("line 2: a quote (') is not closed"), std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("line 3: a batch cannot run another batch"), std::string::npos) << mixed.err;
+}
+
+// What a user asks the tool about itself, and the errors --json turns into objects.
+TEST_F(CliTest, HelpVersionAndErrorsSpeakForTheCommandAsked) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;  // found in standard output ("" = nothing printed there)
+        const char* err;  // found in standard error
+    } cases[] = {
+        {"--version", 0, "tessaline-cli 0.1.0\n", ""},
+        {"md --help", 0, "md erase (N... | --all)", ""},
+        {"md show --help", 0, "md show [--json]", ""},
+        {"md", 2, "", "\"md\" needs a subcommand: show, title,"},
+        {"--help", 0, "db check FILE [--json]", ""},
+        {"--json md move x y", 2, "{\"error\":\"usage\",\"exit\":2,\"message\":\"usage: tessaline-cli md move FROM TO\"}", ""},
+        {"completion bash", 0, "complete -F _tessaline_cli tessaline-cli", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.out[0]) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        else EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
