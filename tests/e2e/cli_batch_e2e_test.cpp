@@ -97,4 +97,27 @@ TEST_F(CliTest, HelpVersionAndErrorsSpeakForTheCommandAsked) {
     }
 }
 
+// A system without an MD deck: the CD unit's commands say so in one note and succeed; the MD
+// deck's commands tell what to do in the terminal's words, not the window's buttons.
+class CliWithoutMd : public CliWithSim {
+protected:
+    std::vector<std::string> SimArgs() override {
+        json lib = json::parse(ReadFile(fs::path(TESSALINE_SOURCE_DIR) / "sim" / "demo_library.json"));
+        lib["md"] = nullptr;
+        std::ofstream(dir / "nomd.json") << lib.dump();
+        return {"--library", (dir / "nomd.json").string()};
+    }
+};
+
+TEST_F(CliWithoutMd, CdCommandsNoteTheMissingDeckOnceAndMdCommandsPointToRetry) {
+    const CliRun cd = Cli(OnLink("cd stop"));
+    EXPECT_EQ(cd.status, 0) << cd.err;
+    EXPECT_EQ(cd.err, "tessaline-cli: note: no MD deck answered on the link; going on with the CD unit\n");
+
+    const CliRun md = Cli(OnLink("md show"));
+    EXPECT_EQ(md.status, 1);
+    EXPECT_NE(md.err.find("--retry N"), std::string::npos) << md.err;
+    EXPECT_EQ(md.err.find("click Retry"), std::string::npos) << md.err;
+}
+
 }  // namespace
