@@ -176,10 +176,9 @@ int CmdMdLabel(CliContext& ctx) {
         // and the message names the program asked for.
         const int program = app.get_option("--program")->as<int>();
         if (!doc.IsLabelProgramInstalled(program)) {
-            std::string text = program == 2 ? str::kCantFindSmartLabel : str::kCantFindLabelMaker;
-            for (size_t at; (at = text.find(" \n")) != std::string::npos;) text.replace(at, 2, " ");
-            *ctx.err << str::kAppName << ": " << text << '\n'
-                     << "tessaline-cli: note: `md label --pdf FILE` draws the labels without a label program\n";
+            run.Host().MessageBox({program == 2 ? str::kCantFindSmartLabel : str::kCantFindLabelMaker,
+                                   str::kAppName, MbIcon::None, MbButtons::Ok, MbModality::Application});
+            *ctx.err << "tessaline-cli: note: `md label --pdf FILE` draws the labels without a label program\n";
             return 1;
         }
         doc.SetLabelProgram(program);

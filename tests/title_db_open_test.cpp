@@ -99,6 +99,7 @@ TEST_F(TitleDbOpenOrStartTest, ASoundFileIsOpenedAsItIsAndAMissingOneStarted) {
     ASSERT_EQ(TitleDbOpenOrStart(path, kTitleDbKindMd, 2, 1, h, aside, 1797000000), 0);
     EXPECT_TRUE(aside.strKeptAs.empty());
     CDiscRecord r;
+    r.InitSets(2);
     ASSERT_EQ(TitleDbReadSlot(h, 1, r), 0);
     std::string t;
     r.GetText(0, 0, t);
@@ -112,7 +113,7 @@ TEST_F(TitleDbOpenOrStartTest, ASoundFileIsOpenedAsItIsAndAMissingOneStarted) {
     EXPECT_EQ(fs::file_size(fresh), 1024u);
     int files = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++files;
-    EXPECT_EQ(files, 2);  // nothing kept aside
+    EXPECT_EQ(files, 3);  // sound.db, md1.db and cd5.db: nothing kept aside
 }
 
 TEST_F(TitleDbOpenOrStartTest, TwoFilesKeptAsideInTheSameSecondBothSurvive) {
