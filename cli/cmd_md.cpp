@@ -108,6 +108,10 @@ int Refused(CliContext& ctx, int code) {
                                                 : nullptr;
     if (text == str::kCannotExecute && !ctx.strCommand.empty())
         text = "Cannot execute " + ctx.strCommand + (why ? std::string(": ") + why : "") + ".";
+    else
+        text = TerminalPrompts::TerminalText({text, str::kExecutionError, MbIcon::Exclamation, MbButtons::Ok,
+                                              MbModality::System},
+                                             ctx.strCommand);
     *ctx.err << str::kExecutionError << ": " << text << '\n';
     if (ctx.bJson) PrintJson({{"error", "refused"}, {"code", code}, {"message", text}}, *ctx.out);
     return 1;
