@@ -51,6 +51,13 @@ int TerminalPrompts::MessageBox(const MessageBoxRequest& box) {
                                              : "Cancel";
         *m_err << "  (answered " << name << ")\n";
     }
+    // A title database kept aside: the tool that says what is wrong with it.
+    const std::string kept = "It was kept as ";
+    const size_t at = box.strText.find(kept);
+    const size_t end = at == std::string::npos ? at : box.strText.find(", and a new", at);
+    if (box.strText.rfind("The title database ", 0) == 0 && end != std::string::npos)
+        *m_err << "tessaline-cli: note: tessaline-cli db check "
+               << box.strText.substr(at + kept.size(), end - at - kept.size()) << " says what is wrong with it\n";
     return answer;
 }
 

@@ -120,4 +120,26 @@ TEST_F(CliWithoutMd, CdCommandsNoteTheMissingDeckOnceAndMdCommandsPointToRetry) 
     EXPECT_EQ(md.err.find("click Retry"), std::string::npos) << md.err;
 }
 
+// A title database that is not one is kept aside, said in plain words with the command that
+// checks it, and the MD is shown from a new database.
+TEST_F(CliBatch, AnUnreadableDatabaseIsKeptAsideAndTheCheckNamed) {
+    const fs::path data = dir / "data" / "Tessaline";
+    fs::create_directories(data);
+    std::ofstream(data / "md1.db") << "my titles, saved by hand";
+    const CliRun run = Cli(OnLink("md show"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("could not be read: the file is shorter than a title database's header"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("tessaline-cli db check " + (data / "md1.damaged-").string()), std::string::npos)
+        << run.err;
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().rfind("md1.damaged-", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(ReadFile(e.path()), "my titles, saved by hand");
+        }
+    EXPECT_EQ(kept, 1);
+}
+
 }  // namespace
