@@ -18,6 +18,7 @@ struct CliContext {
     int nRetries = 0;            // --retry N: answer Retry this many times to a Retry/Cancel question
     std::string strDataDir;      // --data-dir DIR: the program folder (title databases)
     bool bFrames = false;        // --frames: every frame sent and received on standard error
+    std::string strCommand;      // the command's name ("md erase"), for what is said about it
     // The command's own arguments, after its name: the plain words, and the command's parser
     // for the options its row declares.
     std::vector<std::string> args;

@@ -1,6 +1,9 @@
 // Handlers of the command table (cli_main.cpp), one file per group of commands.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cli/cli_command.h"
 
 // cmd_link.cpp
@@ -78,3 +81,13 @@ void DefineMdImport(CLI::App& app);
 void DefineCdImport(CLI::App& app);
 int CmdMdImport(CliContext& ctx);
 int CmdCdImport(CliContext& ctx);
+
+// cmd_batch.cpp
+int CmdBatch(CliContext& ctx);
+int CmdCompletion(CliContext& ctx);
+
+// cli_main.cpp: runs one command line (the words after the program's name) with the global
+// options of `base` as defaults; its exit status.
+int CliRun(std::vector<std::string> words, CliContext& base);
+// The names of every command of the table ("status", "md show", ...).
+void CliCommandNames(std::vector<std::string>& names);

@@ -34,6 +34,9 @@ public:
     // says so (it is asked before every step). True when `done` was met.
     bool Run(CDeckDocument& doc, UserMessageQueue& messages, uint32_t ms,
              const std::function<bool()>& done = {});
+    // The next Run waits for something a person sees happen (a changer loading a disc): once
+    // it has taken 2 s, a line on a terminal counts down the seconds it may still take.
+    void CountDown(std::string label) { m_strCountDown = std::move(label); }
 
     // IDeckHost.
     void UpdateAllViews(const CUpdateHint&) override {}
@@ -50,10 +53,9 @@ public:
     void SetRegistrationCount(SubWindow, int) override {}
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int) override {}
-    bool AskSaveFileName(const SaveFileRequest&, std::string& path) override {
-        path = m_strSaveFile;
-        return !path.empty();
-    }
+    // The dialog takes only a file in an existing folder the user may write in; a path that
+    // is not is refused (cancelled) with the reason.
+    bool AskSaveFileName(const SaveFileRequest&, std::string& path) override;
 
 private:
     static int Index(SubWindow w) { return static_cast<int>(w); }
@@ -69,4 +71,5 @@ private:
     std::string m_strLabel;
     int m_nBoxes = 0;
     std::string m_strSaveFile;
+    std::string m_strCountDown;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_text.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ const CliCommand kCommands[] = {
      "open the link and print every frame sent and received, decoded"},
     {"db dump", CmdDbDump, "FILE [--json]",
      "show a title database: header, then every record with its times and texts"},
-    {"db check", CmdDbCheck, "FILE",
+    {"db check", CmdDbCheck, "FILE [--json]",
      "check a title database and say what is wrong with it; exit 1 when anything is"},
     {"md show", CmdMdShow, "[--json]",
      "the MD's disc: kanji and kana titles, tracks with both titles and times, free time"},
@@ -79,22 +81,17 @@ const CliCommand kCommands[] = {
      "save the track list of the disc in the PC's drive as a CSV file", DefinePcCd},
     {"mixer check", CmdMixerCheck, "[--json]",
      "the sound card's mixer check before recording from the PC's drive"},
+    {"batch", CmdBatch, "[FILE] [--json]",
+     "run commands one a line (from FILE, or standard input) over one link opened once"},
+    {"completion", CmdCompletion, "bash", "print the bash completion script of tessaline-cli"},
 };
 
-void PrintHelp(std::ostream& os) {
-    os << "usage: tessaline-cli [--port N | --device PATH] [--retry N] [--data-dir DIR] [--frames]\n"
-          "                     COMMAND [ARGS] [--json]\n\n"
-          "options:\n"
-          "  --port N       serial port 1 to 4 (COM1..COM4; default: the port in the settings)\n"
-          "  --device PATH  device path to open instead of the port's configured path\n"
-          "  --retry N      answer Retry up to N times when asked to retry (default: Cancel)\n"
-          "  --json         print data as JSON\n"
-          "  --data-dir DIR the program folder with the title databases (default: $TESSALINE_DATA_DIR,\n"
-          "                 the settings' AppPath, $XDG_DATA_HOME/Tessaline)\n"
-          "  --frames       print every frame sent and received on standard error\n\n"
-          "commands:\n";
+// The commands whose name starts with `group` ("" for all), with their usage and help.
+void PrintCommands(std::ostream& os, const std::string& group) {
     for (const CliCommand& c : kCommands) {
-        std::string head = std::string(c.name) + (c.usage[0] ? " " : "") + c.usage;
+        const std::string name = c.name;
+        if (!group.empty() && name != group && name.rfind(group + " ", 0) != 0) continue;
+        std::string head = name + (c.usage[0] ? " " : "") + c.usage;
         os << "  " << head;
         if (head.size() > 28) {
             os << "\n  ";
@@ -103,6 +100,23 @@ void PrintHelp(std::ostream& os) {
         for (size_t i = head.size(); i < 28; ++i) os << ' ';
         os << ' ' << c.help << '\n';
     }
+}
+
+void PrintHelp(std::ostream& os) {
+    os << "usage: tessaline-cli [--port N | --device PATH] [--retry N] [--data-dir DIR] [--frames]\n"
+          "                     COMMAND [ARGS] [--json]\n"
+          "       tessaline-cli COMMAND --help | --version\n\n"
+          "options:\n"
+          "  --port N       serial port 1 to 4 (COM1..COM4; default: the port in the settings)\n"
+          "  --device PATH  device path to open instead of the port's configured path\n"
+          "  --retry N      answer Retry up to N times when asked to retry (default: Cancel)\n"
+          "  --json         print data as JSON\n"
+          "  --data-dir DIR the program folder with the title databases (default: $TESSALINE_DATA_DIR,\n"
+          "                 the settings' AppPath, $XDG_DATA_HOME/Tessaline)\n"
+          "  --frames       print every frame sent and received on standard error\n"
+          "  --version      print the version and exit\n\n"
+          "commands:\n";
+    PrintCommands(os, "");
 }
 
 bool ParseInt(const std::string& s, int& out) {
@@ -114,23 +128,93 @@ bool ParseInt(const std::string& s, int& out) {
     return true;
 }
 
-int Usage(const std::string& text) {
-    std::cerr << "tessaline-cli: " << text << '\n';
+int Usage(CliContext& ctx, const std::string& text) {
+    *ctx.err << "tessaline-cli: " << text << '\n';
     return 2;
+}
+
+// Passes everything on to `to`, counting it (and with `keep`, keeping a copy).
+class WatchBuf final : public std::streambuf {
+public:
+    WatchBuf(std::streambuf* to, bool keep) : m_to(to), m_bKeep(keep) {}
+    size_t Count() const { return m_nCount; }
+    const std::string& Text() const { return m_text; }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const char ch = static_cast<char>(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* p, std::streamsize n) override {
+        m_nCount += static_cast<size_t>(n);
+        if (m_bKeep) m_text.append(p, static_cast<size_t>(n));
+        return m_to->sputn(p, n);
+    }
+    int sync() override { return m_to->pubsync(); }
+
+private:
+    std::streambuf* m_to;
+    bool m_bKeep;
+    size_t m_nCount = 0;
+    std::string m_text;
+};
+
+// What a command said on standard error, as one line for a JSON error object.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(at, end - at);
+        if (part.rfind("tessaline-cli: ", 0) == 0) part.erase(0, 15);
+        if (!part.empty() && part.find('\r') == std::string::npos)
+            line += (line.empty() ? "" : "; ") + part;
+        at = end + 1;
+    }
+    return line;
+}
+
+// Runs the command with --json: a command that fails without printing anything on standard
+// output prints an error object there, so that a script always gets one JSON line.
+int RunWatched(const CliCommand& c, CliContext& ctx) {
+    if (!ctx.bJson) return c.handler(ctx);
+    WatchBuf out(ctx.out->rdbuf(), false), err(ctx.err->rdbuf(), true);
+    std::ostream o(&out), e(&err);
+    std::ostream* const outWas = ctx.out;
+    std::ostream* const errWas = ctx.err;
+    ctx.out = &o;
+    ctx.err = &e;
+    const int rc = c.handler(ctx);
+    o.flush();
+    e.flush();
+    ctx.out = outWas;
+    ctx.err = errWas;
+    if (rc != 0 && out.Count() == 0)
+        PrintJson({{"error", rc == 2 ? "usage" : "failed"}, {"exit", rc}, {"message", OneLine(err.Text())}},
+                  *ctx.out);
+    return rc;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    CliContext ctx;
-    ctx.out = &std::cout;
-    ctx.err = &std::cerr;
+void CliCommandNames(std::vector<std::string>& names) {
+    names.clear();
+    for (const CliCommand& c : kCommands) names.emplace_back(c.name);
+}
+
+int CliRun(std::vector<std::string> words, CliContext& base) {
+    CliContext ctx = base;
+    ctx.args.clear();
+    ctx.pApp = nullptr;
 
     // The parser is built from the table: a one-word command is a subcommand, a two-word one a
     // subcommand of the group its first word names. Global options may stand anywhere (every
     // subcommand falls through to them); what nobody takes is left over and refused below.
     CLI::App app("tessaline-cli");
     app.set_help_flag("--help,-h");
+    app.set_version_flag("--version", std::string("tessaline-cli ") + TESSALINE_VERSION);
     app.allow_extras();
     app.fallthrough();
     app.require_subcommand(0, 1);
@@ -165,29 +249,49 @@ int main(int argc, char** argv) {
         leaves.push_back(sub);
     }
 
+    // The command (or group) the words name so far, for help and for the messages below.
+    auto named = [&]() -> std::string {
+        for (size_t i = 0; i < leaves.size(); ++i)
+            if (leaves[i]->parsed()) return kCommands[i].name;
+        for (const auto& [name, g] : groups)
+            if (g->parsed()) return name;
+        return "";
+    };
+
+    std::reverse(words.begin(), words.end());
     try {
-        app.parse(argc, argv);
+        app.parse(words);
     } catch (const CLI::CallForHelp&) {
-        PrintHelp(std::cout);
+        const std::string which = named();
+        if (which.empty()) {
+            PrintHelp(*ctx.out);
+        } else {
+            *ctx.out << "usage: tessaline-cli " << which << (std::strchr(which.c_str(), ' ') ? "" : " ...")
+                     << "\n\n";
+            PrintCommands(*ctx.out, which);
+        }
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        *ctx.out << "tessaline-cli " << TESSALINE_VERSION << '\n';
         return 0;
     } catch (const CLI::ArgumentMismatch& e) {
         // "--port: 1 required TEXT missing": an option given without its value.
         const std::string what = e.what();
         const size_t colon = what.find(':');
         if (colon != std::string::npos && what.size() > 7 && what.compare(what.size() - 7, 7, "missing") == 0)
-            return Usage(what.substr(0, colon) + " needs a value");
-        return Usage(what + " (see --help)");
+            return Usage(ctx, what.substr(0, colon) + " needs a value");
+        return Usage(ctx, what + " (see --help)");
     } catch (const CLI::ParseError& e) {
-        return Usage(std::string(e.what()) + " (see --help)");
+        return Usage(ctx, std::string(e.what()) + " (see --help)");
     }
 
     if (app.count("--port")) {
         if (!ParseInt(port, ctx.nPort) || ctx.nPort < 1 || ctx.nPort > 4)
-            return Usage("--port takes a number from 1 to 4");
+            return Usage(ctx, "--port takes a number from 1 to 4");
     }
     if (app.count("--retry")) {
         if (!ParseInt(retry, ctx.nRetries) || ctx.nRetries < 0)
-            return Usage("--retry takes a number of 0 or more");
+            return Usage(ctx, "--retry takes a number of 0 or more");
     }
 
     const CliCommand* found = nullptr;
@@ -199,20 +303,35 @@ int main(int argc, char** argv) {
     const std::vector<std::string> left = app.remaining();
     if (!found) {
         // A group's name alone, a group with a word it does not know, or an unknown word.
-        std::string words;
-        for (const auto& [name, g] : groups)
-            if (g->parsed()) words = name;
+        std::string group = named();
+        if (left.empty() && !group.empty()) {
+            std::string subs;
+            for (const CliCommand& c : kCommands)
+                if (std::string(c.name).rfind(group + " ", 0) == 0)
+                    subs += (subs.empty() ? "" : ", ") + std::string(c.name + group.size() + 1);
+            return Usage(ctx, "\"" + group + "\" needs a subcommand: " + subs + " (see tessaline-cli " + group +
+                                  " --help)");
+        }
+        std::string words1 = group;
         if (!left.empty()) {
             if (!left.front().empty() && left.front()[0] == '-')
-                return Usage("unknown option " + left.front() + " (see --help)");
-            words += (words.empty() ? "" : " ") + left.front();
+                return Usage(ctx, "unknown option " + left.front() + " (see --help)");
+            words1 += (words1.empty() ? "" : " ") + left.front();
         }
-        if (words.empty()) {
-            PrintHelp(std::cerr);
+        if (words1.empty()) {
+            PrintHelp(*ctx.err);
             return 2;
         }
-        return Usage("unknown command \"" + words + "\" (see --help)");
+        return Usage(ctx, "unknown command \"" + words1 + "\" (see --help)");
     }
-    if (!left.empty()) return Usage("unknown option " + left.front() + " (see --help)");
-    return found->handler(ctx);
+    if (!left.empty()) return Usage(ctx, "unknown option " + left.front() + " (see --help)");
+    ctx.strCommand = found->name;
+    return RunWatched(*found, ctx);
+}
+
+int main(int argc, char** argv) {
+    CliContext ctx;
+    ctx.out = &std::cout;
+    ctx.err = &std::cerr;
+    return CliRun(std::vector<std::string>(argv + 1, argv + argc), ctx);
 }

@@ -13,28 +13,74 @@
 #include "platform/qt_settings.h"
 #include "resources/strings.h"
 
+std::string TerminalPrompts::TerminalText(const MessageBoxRequest& box, const std::string& command) {
+    const std::string& t = box.strText;
+    if (t == str::kMdNotConnectedRetry)
+        return "MD deck is not connected correctly. Connect the cord, then run the command again; "
+               "--retry N asks the bus again N times.";
+    if (t == str::kCannotRegisterUnread)
+        return "Cannot register an unread disc. Read it first: tessaline-cli cd read SLOT.";
+    if (t == str::kCannotExecute && !command.empty())
+        return "Cannot execute " + command + ": the deck refused it or gave no answer.";
+    return t;
+}
+
 int TerminalPrompts::MessageBox(const MessageBoxRequest& box) {
     int answer = SafeAnswer(box.buttons);
     if (box.buttons == MbButtons::RetryCancel && m_nRetries > 0) {
         --m_nRetries;
         answer = IDRETRY;
     }
-    std::string text = box.strText;
+    // The CD unit's commands do not need the MD deck: its absence is one note, not two boxes.
+    const bool cdCommand = m_strCommand.rfind("cd ", 0) == 0 || m_strCommand.rfind("pccd ", 0) == 0;
+    if (cdCommand && box.strCaption == std::string(str::kCordConnectionError)) {
+        if (answer != IDRETRY && !m_bNoMdSaid) {
+            *m_err << "tessaline-cli: note: no MD deck answered on the link; going on with the CD unit\n";
+            m_bNoMdSaid = true;
+        }
+        return answer;
+    }
+    std::string text = TerminalText(box, m_strCommand);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    m_err << box.strCaption << ": " << text << '\n';
+    *m_err << box.strCaption << ": " << text << '\n';
     if (box.buttons != MbButtons::Ok) {
         const char* name = answer == IDRETRY ? "Retry"
                            : answer == IDYES ? "Yes"
                            : answer == IDNO  ? "No"
                            : answer == IDOK  ? "OK"
                                              : "Cancel";
-        m_err << "  (answered " << name << ")\n";
+        *m_err << "  (answered " << name << ")\n";
     }
+    // A title database kept aside: the tool that says what is wrong with it.
+    const std::string kept = "It was kept as ";
+    const size_t at = box.strText.find(kept);
+    const size_t end = at == std::string::npos ? at : box.strText.find(", and a new", at);
+    if (box.strText.rfind("The title database ", 0) == 0 && end != std::string::npos)
+        *m_err << "tessaline-cli: note: tessaline-cli db check "
+               << box.strText.substr(at + kept.size(), end - at - kept.size()) << " says what is wrong with it\n";
     return answer;
 }
 
+namespace {
+CliSession* g_pSharedLink = nullptr;
+}
+
+void CliSession::ShareLink(CliSession* root) { g_pSharedLink = root; }
+
 CliSession::CliSession(CliContext& ctx)
     : m_ctx(ctx), m_pSettings(std::make_unique<QtSettings>()), m_prompts(*ctx.err, ctx.nRetries) {
+    if (g_pSharedLink) {
+        m_pRoot = g_pSharedLink;
+        m_nPort = m_pRoot->m_nPort;
+        m_strDevice = m_pRoot->m_strDevice;
+        m_pRoot->m_prompts.SetStream(*ctx.err, ctx.nRetries, ctx.strCommand);
+        // What the units reported for the documents of earlier commands is of no use to this
+        // one: its decks read their state afresh.
+        UserMessage stale;
+        while (m_pRoot->m_messages.Take(stale)) {}
+        return;
+    }
+    m_prompts.SetCommand(ctx.strCommand);
     m_nPort = ctx.nPort ? ctx.nPort : m_pSettings->GetInt("MainBar", "Port", 1);
     if (m_nPort < 1 || m_nPort > 4) m_nPort = 1;
     LinkPlatform plat;
@@ -51,11 +97,16 @@ CliSession::CliSession(CliContext& ctx)
 }
 
 CliSession::~CliSession() {
+    if (m_pRoot) {
+        m_pRoot->m_prompts.SetStream(*m_pRoot->m_ctx.err, m_pRoot->m_ctx.nRetries, "");
+        return;
+    }
     if (m_bOpen) LinkClose();
     LinkShutdown();
 }
 
 void CliSession::TraceTo(std::ostream& os) {
+    if (m_pRoot) return m_pRoot->TraceTo(os);
     LinkPlatform plat = Link().plat;
     const uint32_t t0 = m_clock.TickMs();
     plat.trace = [&os, this, t0](TraceDirection dir, const uint8_t* bytes, int n) {
@@ -74,11 +125,14 @@ void CliSession::TraceTo(std::ostream& os) {
 }
 
 int CliSession::Open() {
-    const int r = LinkOpen(m_nPort);
+    CliSession& owner = m_pRoot ? *m_pRoot : *this;
+    if (owner.m_bOpen) return 0;
+    const int r = owner.m_nOpenFailure ? owner.m_nOpenFailure : LinkOpen(m_nPort);
     if (r == 0) {
-        m_bOpen = true;
+        owner.m_bOpen = true;
         return 0;
     }
+    owner.m_nOpenFailure = r;
     std::ostream& err = *m_ctx.err;
     if (r == kLinkErrNoInterface) {
         err << str::kCableNotConnected << '\n';

@@ -21,18 +21,39 @@ class ISettings;
 // choice, so that the tool never waits on a terminal nobody watches.
 class TerminalPrompts final : public IPrompts {
 public:
-    TerminalPrompts(std::ostream& err, int retries) : m_err(err), m_nRetries(retries) {}
+    TerminalPrompts(std::ostream& err, int retries) : m_err(&err), m_nRetries(retries) {}
     int MessageBox(const MessageBoxRequest& box) override;
+    // Where the boxes go from now on (a batch hands the line to each command's own stream),
+    // and the command they are about.
+    void SetStream(std::ostream& err, int retries, std::string command) {
+        m_err = &err;
+        m_nRetries = retries;
+        m_strCommand = std::move(command);
+    }
+    void SetCommand(std::string command) { m_strCommand = std::move(command); }
+
+    // What a box of the windows says, in the words of the terminal: a button to click becomes
+    // the option or command that does the same. `command` names the command running.
+    static std::string TerminalText(const MessageBoxRequest& box, const std::string& command);
 
 private:
-    std::ostream& m_err;
+    std::ostream* m_err;
     int m_nRetries;
+    std::string m_strCommand;
+    bool m_bNoMdSaid = false;
 };
 
+// A session made while another one shares its link (ShareLink) borrows that link: it opens it
+// at most once for all of them, takes its platform, and leaves it open when it goes.
 class CliSession {
 public:
     explicit CliSession(CliContext& ctx);
     ~CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+
+    // From now on (until ShareLink(nullptr)) every new session uses the link of `root`.
+    static void ShareLink(CliSession* root);
 
     // Prints every frame sent and received on the given stream from now on.
     void TraceTo(std::ostream& os);
@@ -43,9 +64,9 @@ public:
     int FailureExit(int r);
     int Port() const { return m_nPort; }
     const std::string& Device() const { return m_strDevice; }
-    UserMessageQueue& Messages() { return m_messages; }
-    IPrompts& Prompts() { return m_prompts; }
-    IClock& Clock() { return m_clock; }
+    UserMessageQueue& Messages() { return m_pRoot ? m_pRoot->m_messages : m_messages; }
+    IPrompts& Prompts() { return m_pRoot ? m_pRoot->m_prompts : m_prompts; }
+    IClock& Clock() { return m_pRoot ? m_pRoot->m_clock : m_clock; }
 
     // The program folder, where the title databases live: --data-dir, else $TESSALINE_DATA_DIR,
     // else the settings' AppPath, else $XDG_DATA_HOME/Tessaline (~/.local/share/Tessaline),
@@ -67,6 +88,9 @@ private:
     int m_nPort = 1;
     std::string m_strDevice;
     bool m_bOpen = false;
+    int m_nOpenFailure = 0;        // the link's error when opening it failed (a shared link is
+                                   // not tried again)
+    CliSession* m_pRoot = nullptr;  // the session whose link this one borrows
 };
 
 // A decoded frame as text: "4:20 from unit 5 [00 80 00 01 00 01 00]".

@@ -248,6 +248,7 @@ int CdRun::ChangeTo(int slot) {
     auto settled = [&] {
         return Cd().GetDiscState(slot) == kSlotRead || !UnitChanging() || GetCachedDisc(address) != slot;
     };
+    m_host.CountDown("loading slot " + std::to_string(slot));
     if (!Wait(kChangeWaitMs, settled))
         *m_ctx.err << "tessaline-cli: note: the CD unit is still busy with slot " << slot << " after "
                    << kChangeWaitMs / 1000 << " s (changing discs, or its tray is open)\n";
@@ -287,11 +288,19 @@ int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key) {
     const int boxes = run.Boxes();
     // A key for a slot the unit does not report is refused with the deck's own message box; the
     // CD deck ignores keys for a disc it has not read (the PC deck does not: its drive answers).
-    if (cd.GetStatusDisc() == cd.GetCurrentDisc() && !run.IsPcDrive())
+    // The eject key is the exception: it closes the tray it opened, whose disc is unread.
+    const bool tray = key == 0x40;
+    if (cd.GetStatusDisc() == cd.GetCurrentDisc() && !run.IsPcDrive() && !tray)
         if (int rc = run.RefuseUnread()) return rc;
+    const bool closing = tray && !run.IsPcDrive() && run.UnitChanging();
     run.BeginOperation();
     cd.Transport(key);
     run.Wait(kKeySettleMs);
+    // A closing tray: the unit reads the disc again, which the state printed below shows.
+    if (closing) {
+        run.Host().CountDown("closing the tray and reading the disc");
+        run.Wait(kChangeWaitMs, [&] { return !run.UnitChanging(); });
+    }
     const int failed = run.EndOperation();
     return std::max(run.Finish(false, boxes), failed);
 }
@@ -461,6 +470,7 @@ int CmdCdRead(CliContext& ctx) {
     // and the command ends when the changer has settled, so that nothing it reports about
     // this change is left on the line for the next program that opens it.
     const bool loading = cd.m_bLoadPending != 0;
+    run.Host().CountDown("reading slot " + std::to_string(slot));
     if (!run.Wait(kChangeWaitMs, [&] { return cd.m_bLoadPending == 0 && (!loading || run.UnitSettledAt(slot)); })) {
         *ctx.err << "tessaline-cli: the CD unit did not report slot " << slot << " ready within "
                  << kChangeWaitMs / 1000 << " s\n";
@@ -480,6 +490,7 @@ int CmdCdRefresh(CliContext& ctx) {
     // A changer that has to load the disc again re-reads it when it reports the disc ready.
     const bool loading = cd.m_bRereadPending != 0;
     const int slot = cd.GetCurrentDisc();
+    run.Host().CountDown("reading slot " + std::to_string(slot));
     if (!run.Wait(kChangeWaitMs, [&] { return cd.m_bRereadPending == 0 && (!loading || run.UnitSettledAt(slot)); })) {
         *ctx.err << "tessaline-cli: the CD unit did not report the disc ready within "
                  << kChangeWaitMs / 1000 << " s\n";

@@ -21,6 +21,7 @@
 #include "units/deck_document.h"
 #include "export/label_exporter.h"
 #include "export/qt_label_pdf.h"
+#include "resources/strings.h"
 
 namespace {
 
@@ -54,13 +55,17 @@ std::string AbsolutePath(const std::string& file) {
 
 // After a deck's CSV export: what was saved, or the exit status of a refusal or failure (the
 // deck's message box has said why).
+// `kind` is the MD's title kind, or -1 for a CD deck, whose titles have no kind.
 int ReportCsv(CliContext& ctx, int r, int slot, int tracks, int kind, const std::string& file) {
     if (r != 0) return 1;
     if (ctx.bJson) {
-        PrintJson({{"file", file}, {"slot", slot}, {"tracks", tracks}, {"kind", KindName(kind)}}, *ctx.out);
+        nlohmann::ordered_json j = {{"file", file}, {"slot", slot}, {"tracks", tracks}};
+        if (kind >= 0) j["kind"] = KindName(kind);
+        PrintJson(j, *ctx.out);
     } else {
         *ctx.out << "Saved the track list of disc " << slot << " (" << tracks << (tracks == 1 ? " track, " : " tracks, ")
-                 << KindName(kind) << " titles) to " << file << '\n';
+                 << (kind >= 0 ? std::string(KindName(kind)) + " titles" : std::string("titles")) << ") to " << file
+                 << '\n';
     }
     return 0;
 }
@@ -73,7 +78,7 @@ int CdCsv(CliContext& ctx, CdDeck deck, const char* usage) {
     run.Host().SetSaveFileName(file);
     CCdUnit& cd = run.Cd();
     const int r = cd.ExportTrackList(kKanji);
-    return ReportCsv(ctx, r, cd.GetCurrentDisc(), cd.GetTrackCount(0), kKanji, file);
+    return ReportCsv(ctx, r, cd.GetCurrentDisc(), cd.GetTrackCount(0), -1, file);
 }
 
 // The MD's current disc as the PDF drawing takes it: titles as UTF-8, times in seconds.
@@ -166,7 +171,18 @@ int CmdMdLabel(CliContext& ctx) {
 
     CDeckDocument& doc = run.Doc();
     if (app.count("--layout")) doc.SetLabelLayout(app.get_option("--layout")->as<int>());
-    if (app.count("--program")) doc.SetLabelProgram(app.get_option("--program")->as<int>());
+    if (app.count("--program")) {
+        // A program that is not installed is not chosen (the choice is kept in the settings),
+        // and the message names the program asked for.
+        const int program = app.get_option("--program")->as<int>();
+        if (!doc.IsLabelProgramInstalled(program)) {
+            run.Host().MessageBox({program == 2 ? str::kCantFindSmartLabel : str::kCantFindLabelMaker,
+                                   str::kAppName, MbIcon::None, MbButtons::Ok, MbModality::Application});
+            *ctx.err << "tessaline-cli: note: `md label --pdf FILE` draws the labels without a label program\n";
+            return 1;
+        }
+        doc.SetLabelProgram(program);
+    }
     if (md.PrintDiscLabel(kind) != 0) {
         if (!doc.IsLabelProgramInstalled(1) && !doc.IsLabelProgramInstalled(2))
             *ctx.err << "tessaline-cli: note: `md label --pdf FILE` draws the labels without a label program\n";

@@ -23,6 +23,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_text.h"
 #include "link/link_dispatch.h"
+#include "link/link_errors.h"
 #include "link/link_state.h"
 #include "md/md_unit.h"
 #include "resources/strings.h"
@@ -99,7 +100,20 @@ std::string ExecutionErrorText(int code) {
 }
 
 int Refused(CliContext& ctx, int code) {
-    *ctx.err << str::kExecutionError << ": " << ExecutionErrorText(code) << '\n';
+    std::string text = ExecutionErrorText(code);
+    // The bare text of the windows says neither what nor why; the code tells why.
+    const char* why = code == kLinkErrTimeout   ? "the deck gave no answer within 5 s"
+                      : code == kLinkErrRefused ? "the deck refused it in its present state"
+                      : code == kMdErrDubbing   ? "a dubbing is running"
+                                                : nullptr;
+    if (text == str::kCannotExecute && !ctx.strCommand.empty())
+        text = "Cannot execute " + ctx.strCommand + (why ? std::string(": ") + why : "") + ".";
+    else
+        text = TerminalPrompts::TerminalText({text, str::kExecutionError, MbIcon::Exclamation, MbButtons::Ok,
+                                              MbModality::System},
+                                             ctx.strCommand);
+    *ctx.err << str::kExecutionError << ": " << text << '\n';
+    if (ctx.bJson) PrintJson({{"error", "refused"}, {"code", code}, {"message", text}}, *ctx.out);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,7 +28,8 @@ std::string OpenFailure(const std::string& path, int err) {
         return "You may not open the serial device " + path + ". Add your user to the group that "
                "owns it (usually \"dialout\": sudo usermod -aG dialout $USER), then log in again.";
     case EBUSY:
-        return "The serial device " + path + " is in use by another program.";
+        return "The serial device " + path + " is in use by another program (another copy of "
+               "Tessaline or tessaline-cli, or a terminal program); close it, then try again.";
     default:
         return "The serial device " + path + " cannot be opened: " + std::strerror(err) + ".";
     }
@@ -52,6 +54,14 @@ bool PosixSerialPort::Open(const std::string& path, std::string* reason) {
     // Not shared: no other program may open the line while we hold it (not fatal when the
     // driver cannot do it; the line works without).
     ioctl(fd, TIOCEXCL);
+    // TIOCEXCL does not stop root, so the line is also locked the way other serial programs
+    // agree on; a second copy of this program then learns the line is taken instead of talking
+    // into it and hearing nothing.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        if (reason) *reason = OpenFailure(path, EBUSY);
+        return false;
+    }
     termios tio{};
     if (tcgetattr(fd, &tio) == 0) {
         cfmakeraw(&tio);

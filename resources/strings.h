@@ -158,5 +158,9 @@ inline constexpr const char* kDubDeckNoContents =
     "Dubbing stopped: the MD deck did not report its new contents; read the disc again.";
 inline constexpr const char* kDubSourceCd = "CD";
 inline constexpr const char* kDubSourcePc = "PC's drive";
+// Title databases: a file that could not be read was kept aside and a new one started.
+inline constexpr const char* kDbKeptAsideFormat =
+    "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
+    "database was started.";
 
 }  // namespace str

@@ -4,6 +4,7 @@
 #include "link/link_dispatch.h"
 #include "md/md_unit.h"
 #include "resources/strings.h"
+#include "sim/sim_cd_unit.h"
 #include "units/title_db.h"
 
 namespace {
@@ -123,6 +124,28 @@ TEST_F(CdDeck, PlayAndKeysAreRefusedForASlotOtherThanTheReportedOne) {
     cd.m_nDisc = 1;
     cd.Play(0, 2);
     EXPECT_EQ(Sent(from, 0x50), 1);
+}
+
+// The eject key opens the tray and, pressed again while it is open (the disc then unread),
+// closes it; the unit reads the disc again and the deck shows its titles.
+TEST_F(CdDeck, TheSecondEjectClosesTheTrayAndTheDiscIsReadAgain) {
+    for (int slots : {1, 5}) {
+        SCOPED_TRACE(slots);
+        Run(CdLibrary(slots, {Titled(1)}, 1));
+        CCdUnit& cd = doc->Cd();
+        ASSERT_EQ(cd.Initialise(), 0);
+        cd.Transport(0x40);
+        doc->RunLink(messages, 1000);
+        ASSERT_TRUE(sim->Cd()->TrayOpen());
+        EXPECT_NE(cd.GetDiscState(0), kSlotRead);
+
+        cd.Transport(0x40);
+        doc->RunLink(messages, 5000);
+        EXPECT_FALSE(sim->Cd()->TrayOpen());
+        EXPECT_EQ(cd.GetDiscState(0), kSlotRead);
+        EXPECT_EQ(DiscTitle(cd), "Harbour Lights");
+        EXPECT_EQ(TrackTitle(cd, 2), "Northern Pier");
+    }
 }
 
 TEST_F(CdDeck, PlayNextDiscAtTheLastSlotDoesNothing) {

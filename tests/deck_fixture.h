@@ -2,6 +2,8 @@
 // decks, a host that records every hint and message box, and a program folder of the test's own.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +25,8 @@ protected:
     void SetUp() override {
         LinkWithSimulator::SetUp();
         host.pTimers = &clockTimers;
-        folder = ::testing::TempDir() + "tessaline_decks_" +
+        // The process id keeps two test runs on one machine out of each other's folders.
+        folder = ::testing::TempDir() + "tessaline_decks_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

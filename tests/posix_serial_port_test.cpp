@@ -90,4 +90,18 @@ TEST(PosixSerialPort, SaysInPlainWordsWhyADeviceDoesNotOpen) {
     EXPECT_FALSE(port.IsOpen());
 }
 
+TEST(PosixSerialPort, ALineHeldByAnotherOpenIsReportedInUseByItsPath) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    PosixSerialPort first, second;
+    std::string reason;
+    ASSERT_TRUE(first.Open(pty.slave, &reason)) << reason;
+    EXPECT_FALSE(second.Open(pty.slave, &reason));
+    EXPECT_NE(reason.find("The serial device " + pty.slave + " is in use by another program"),
+              std::string::npos)
+        << reason;
+    first.Close();
+    EXPECT_TRUE(second.Open(pty.slave, &reason)) << reason;
+}
+
 }  // namespace

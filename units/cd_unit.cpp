@@ -294,7 +294,9 @@ int CCdUnit::Transport(int command) {
         Box(str::kDiscNotReady, str::kExecutionError, MbIcon::Exclamation, MbModality::Task);
         return 0;
     }
-    if (m_discState[Slot(m_nDisc)] != kSlotRead) return 0;
+    // The eject key goes to the unit whatever the disc's state, so that a tray the program
+    // opened (its disc then unread) can be closed from here, and an empty drive opened.
+    if (m_discState[Slot(m_nDisc)] != kSlotRead && command != 0x40) return 0;
     if (command == 1 && m_doc.MdPlayState() == 0x0400 && GetPlayState() == 0x0100) return 0;
     return CDeckUnit::Transport(command);
 }

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "link/link_requests.h"
 #include "link/link_transport.h"
 #include "platform/clock.h"
 #include "resources/strings.h"
 #include "units/title_db.h"
+#include "units/title_db_open.h"
 #include "text/title_text.h"
 
 CDeckUnit::CDeckUnit(IDeckHost& host, uint32_t kind, std::string programFolder)
@@ -97,13 +99,15 @@ int CDeckUnit::OpenDatabase(const char* name, int kind, int sets, int slots) {
     CloseDatabase();
     m_strDbPath = m_strFolder + name;
     int h = -1;
-    int r = TitleDbOpen(m_strDbPath, h);
-    if (r != 0) {
-        r = TitleDbCreate(m_strDbPath, kind, sets, slots);
-        if (r != 0) return r;
-        r = TitleDbOpen(m_strDbPath, h);
-        if (r != 0) return r;
+    TitleDbSetAside aside;
+    const int r = TitleDbOpenOrStart(m_strDbPath, kind, sets, slots, h, aside, std::time(nullptr));
+    if (!aside.strKeptAs.empty()) {
+        char text[1024];
+        std::snprintf(text, sizeof text, str::kDbKeptAsideFormat, m_strDbPath.c_str(),
+                      aside.strReason.c_str(), aside.strKeptAs.c_str());
+        Box(text, str::kAppName, MbIcon::Exclamation, MbModality::System);
     }
+    if (r != 0) return r;
     m_hDb = static_cast<int16_t>(h);
     return 0;
 }

@@ -68,10 +68,13 @@ TEST_F(CliExport, TrackListsOfTheMdAndTheCdAreSavedAsCsv) {
     ASSERT_EQ(cd.status, 0) << cd.err;
     EXPECT_EQ(ReadFile(dir / "cd.csv").substr(0, 2), ",\"");
 
-    // A folder that is not there: the program's message, and a failure.
+    // A folder that is not there: the message names the file and the folder, and it fails.
     const CliRun bad = Cli(OnLink("md csv " + (dir / "none" / "md.csv").string()));
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("Can't save CSV File."), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("cannot save " + (dir / "none" / "md.csv").string() + ": the folder " +
+                           (dir / "none").string() + " does not exist"),
+              std::string::npos)
+        << bad.err;
 }
 
 TEST_F(CliExport, TheLabelMakerIsStartedOnTheTitleFile) {
@@ -92,11 +95,12 @@ TEST_F(CliExport, TheLabelMakerIsStartedOnTheTitleFile) {
     EXPECT_NE(file.find("tdata =\"  6. "), std::string::npos);
     EXPECT_NE(file.find("tdata =\"ﾅﾂﾉｵﾜﾘﾉ ﾄﾞﾗｲﾌﾞ\"\n"), std::string::npos);
 
-    // The smart label printer, chosen on the command line, is not installed; the choice is kept.
+    // The smart label printer, chosen on the command line, is not installed: the message names
+    // it, and the settings keep the label maker.
     const CliRun printer = Cli(OnLink("md label --program 2"));
     EXPECT_EQ(printer.status, 1);
     EXPECT_NE(printer.err.find("Cannot find Smart Label Print. \nPlease install."), std::string::npos) << printer.err;
-    EXPECT_NE(ReadFile(dir / "config" / "Veltrane Corporation" / "Tessaline.ini").find("SelectApp=2"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "config" / "Veltrane Corporation" / "Tessaline.ini").find("SelectApp=2"), std::string::npos);
 }
 
 TEST_F(CliExport, TheLabelsAreDrawnIntoAPdf) {
