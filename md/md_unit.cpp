@@ -86,16 +86,17 @@ int CMdUnit::Initialise() {
     const int d = Slot(m_nDisc);
     if (m_discState[d] == kSlotRead) {
         m_nProgressKind = 0;
-        m_nRecord = static_cast<int16_t>(LookUpDisc(d));
-        if (m_nRecord >= 0) {
-            ReadRecordInto(d, m_nRecord);
-            for (int set = 0; set < 2; ++set)
-                for (int i = 0; i < kRecordItems; ++i) m_records[d].m_set[set].entry[i].wSynced = 1;
-            m_slotValue[d] = 1;  // every title is known: the database had them
-        } else if (m_nRecord == -1) {
+        m_nReadError = 0;
+        const int found = LookUpDisc(d);
+        m_nRecord = -1;
+        if (found >= 0) {
+            LoadFiledRecord(found);
+        } else if (found == -1) {
             ReadDiscTexts();
         } else {
-            m_nRecord = -1;  // a track time could not be read: the disc stays untitled
+            // A track time could not be read: the disc stays untitled, its times unknown.
+            m_nReadError = found;
+            for (int t = 1; t <= CDeckUnit::GetTrackCount(d); ++t) m_records[d].SetTime(t, 0xFFFF);
         }
         m_records[d].SetDiscTime(static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
     } else {
@@ -197,7 +198,8 @@ int CMdUnit::ReadTrackTimes(int which) {
     auto readOne = [&](int t) {
         uint8_t info[4] = {};
         const int r = ReadTrackInfo(d, t, info);
-        rec.SetTime(t, r == 0 ? TimeWordOf(info) : 0);
+        // A time that could not be read is not known (0:00 would be a wrong one).
+        rec.SetTime(t, r == 0 ? TimeWordOf(info) : 0xFFFF);
         return r;
     };
     if (which >= 1 && which <= 255) return readOne(which);
@@ -234,13 +236,12 @@ void CMdUnit::RereadCurrentDisc() {
     const int kind = m_nProgressKind;
     m_nProgressKind = 0;
     if (m_discState[d] == kSlotRead) {
-        m_nRecord = static_cast<int16_t>(LookUpDisc(d));
-        if (m_nRecord >= 0) {
+        const int found = LookUpDisc(d);
+        m_nRecord = -1;
+        if (found >= 0) {
             m_records[d].InitSets(2);
-            ReadRecordInto(d, m_nRecord);
-            m_slotValue[d] = 1;
+            LoadFiledRecord(found);
         } else {
-            m_nRecord = -1;
             ReadDiscTexts();
         }
     } else {
@@ -263,6 +264,31 @@ void CMdUnit::RereadCurrentDisc() {
             m_records[d].SetAttr(t, 0x0100);
         }
     }
+}
+
+void CMdUnit::LoadFiledRecord(int number) {
+    const int d = Slot(m_nDisc);
+    m_nRecord = static_cast<int16_t>(number);
+    ReadRecordInto(d, number);
+    for (int set = 0; set < 2; ++set)
+        for (int i = 0; i < kRecordItems; ++i) m_records[d].m_set[set].entry[i].wSynced = 1;
+    m_slotValue[d] = 1;  // every title is known: the database had them
+    m_lastEdit = {};
+    m_bEditUnknown = 0;
+}
+
+void CMdUnit::ForgetFiledRecord() {
+    if (m_hDb >= 0 && m_nRecord >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
+    m_nRecord = -1;
+    m_slotValue[Slot(m_nDisc)] = 0;
+}
+
+void CMdUnit::ReadDiscAgain() {
+    // Read from scratch: the disc's record in md1.db gives way to what the deck holds.
+    ForgetFiledRecord();
+    m_nProgress = 0;
+    ReadDiscTexts();
+    ReadFreeTime(Slot(m_nDisc));
 }
 
 void CMdUnit::FileCurrentDisc() {
@@ -304,12 +330,8 @@ void CMdUnit::Refresh() {
         m_nProgress = 0;
         const int kind = m_nProgressKind;
         m_nProgressKind = 0;
-        // Read from scratch: the disc's record in md1.db gives way to what the deck holds.
-        if (m_hDb >= 0 && m_nRecord >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
-        m_nRecord = -1;
-        ReadDiscTexts();
+        ReadDiscAgain();
         m_nProgressKind = kind;
-        ReadFreeTime(d);
     }
     Hint(0x001F0000, 4);
     Hint(0x00020000, 9);

@@ -140,6 +140,20 @@ std::string ToUnitCharset(const std::string& text) {
     return out;
 }
 
+std::string ToKanaTitle(const std::string& text) {
+    std::string out = ToUnitCharset(text);
+    const std::string_view in = TitleBytes(text);
+    for (std::size_t i = 0; i < in.size() && i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (IsLeadByte(byte)) {
+            ++i;  // its trail byte may look like a katakana byte: both stay "*"
+        } else if (byte >= 0xA1 && byte <= 0xDF) {
+            out[i] = in[i];
+        }
+    }
+    return out;
+}
+
 std::string FoldAccents(const std::string& text) {
     // Plain forms of 0xA0-0xFF; a space where Latin-1 has a sign or a letter with no plain form.
     static constexpr char kPlain[] =

@@ -8,7 +8,8 @@
 //
 // Which conversion runs where:
 //   ToFullWidth            kanji titles written to a unit
-//   ToUnitCharset          kana titles and CD titles written to a unit
+//   ToUnitCharset          CD titles written to a unit
+//   ToKanaTitle            MD kana titles written to the deck
 //   FoldAccents            CD titles received from a unit
 //   HasDoubleByte          refusing kana titles and registered titles with double-byte characters
 //   EncodedLength          MD kana text capacity accounting
@@ -48,6 +49,11 @@ std::string ToFullWidth(const std::string& text);
 // 0x7B upward (including half-width katakana and the bytes of double-byte characters)
 // becomes "*".
 std::string ToUnitCharset(const std::string& text);
+
+// An MD kana title: ToUnitCharset, except that half-width katakana and their punctuation
+// (0xA1-0xDF), which the MD's kana titles hold, stay as they are. Both bytes of a double-byte
+// character still become "*".
+std::string ToKanaTitle(const std::string& text);
 
 // Folds Latin-1 letters (bytes from 0xA0 upward) to plain ASCII ("Ærø" -> " ro"); signs and
 // letters without a plain form become a space. Bytes below 0xA0 stay. The length is kept.
