@@ -124,8 +124,7 @@ int CMdUnit::ReadBack(int set, int item, std::string& out) {
     const int r = track == 0 ? RequestDiscTitle(Port(), kAddrMdDeck, m_nDisc, kind, text)
                              : RequestTrackTitle(Port(), kAddrMdDeck, m_nDisc, track, kind, text);
     // A title the deck does not have is an empty one; a failed read leaves nothing to store.
-    if (r == kLinkErrNoTrack || r == kLinkErrNoTrackTitle) text.clear();
-    else if (r != 0) text.clear();
+    if (r != 0) text.clear();
     out = set == kKanji ? UnitToPcCodes(text) : text;
     return r == kLinkErrNoTrack || r == kLinkErrNoTrackTitle ? 0 : r;
 }
@@ -136,7 +135,7 @@ int CMdUnit::ReadDiscTexts() {
     CDiscRecord& rec = m_records[d];
     rec.InitSets(2);
     m_addedTracks[d] = m_programTime[d] = m_dubbedTime[d] = 0;
-    m_slotValue[d] = 0;
+    m_bTextComplete[d] = 0;
     m_nReadError = 0;
     // Whatever edit was awaiting the deck's word is overtaken by this read.
     m_lastEdit = {};
@@ -197,7 +196,7 @@ int CMdUnit::ReadDiscTexts() {
         const int number = TitleDbAddRecord(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), rec, d);
         m_nRecord = static_cast<int16_t>(number >= 0 ? number : -1);
     }
-    if (m_nReadError == 0) m_slotValue[d] = 1;
+    if (m_nReadError == 0) m_bTextComplete[d] = 1;
     return gone() ? kLinkErrTimeout : 0;
 }
 
@@ -253,7 +252,7 @@ void CMdUnit::WritePendingTitles() {
         }
     }
     Hint(0x000A0000, 9);
-    if (!refused) m_slotValue[d] = 1;
+    if (!refused) m_bTextComplete[d] = 1;
     m_host.ShowTextProcessing(0);
 }
 

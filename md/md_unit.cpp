@@ -67,7 +67,7 @@ int CMdUnit::Initialise() {
     for (int s = 1; s <= m_nSlots; ++s) {
         m_records[s].InitSets(2);
         m_addedTracks[s] = m_programTime[s] = m_dubbedTime[s] = 0;
-        m_slotValue[s] = 0;
+        m_bTextComplete[s] = 0;
         UpdateWritable(s);
     }
     for (int s = 1; s <= m_nSlots; ++s) {
@@ -109,25 +109,6 @@ int CMdUnit::Initialise() {
     return 0;
 }
 
-int CMdUnit::LookUpDisc(int disc) {
-    const int d = SlotOf(disc);
-    if (d == 0 || m_discState[d] != kSlotRead) return -1;
-    const int n = CDeckUnit::GetTrackCount(d);
-    if (n == 0) return -1;
-    uint16_t times[10] = {};
-    for (int t = 1; t <= 10; ++t) {
-        if (t <= n) {
-            uint8_t info[4] = {};
-            const int r = ReadTrackInfo(d, t, info);
-            if (r < 0) return r;
-            times[t - 1] = TimeWordOf(info);
-        }
-        NoteRead();
-    }
-    if (m_hDb < 0) return -1;
-    return TitleDbFind(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), DiscTimeWords(times, 10));
-}
-
 void CMdUnit::NoteRead() {
     ++m_nProgress;
     Hint(0x00020000, 9);
@@ -152,7 +133,7 @@ int CMdUnit::GetTrackCount(int disc) {
         return CDeckUnit::GetTrackCount(d) + (m_nRecState != 0 ? m_addedTracks[d] : 0);
     }
     const DiscInfo& info = m_discInfo[d];
-    if (info[2] == 0 || info[1] == 0xFF || m_slotValue[d] == 0) return 0;
+    if (info[2] == 0 || info[1] == 0xFF || m_bTextComplete[d] == 0) return 0;
     return info[2] - info[1] + 1;
 }
 
@@ -272,7 +253,7 @@ void CMdUnit::LoadFiledRecord(int number) {
     ReadRecordInto(d, number);
     for (int set = 0; set < 2; ++set)
         for (int i = 0; i < kRecordItems; ++i) m_records[d].m_set[set].entry[i].wSynced = 1;
-    m_slotValue[d] = 1;  // every title is known: the database had them
+    m_bTextComplete[d] = 1;  // every title is known: the database had them
     m_lastEdit = {};
     m_bEditUnknown = 0;
 }
@@ -280,7 +261,7 @@ void CMdUnit::LoadFiledRecord(int number) {
 void CMdUnit::ForgetFiledRecord() {
     if (m_hDb >= 0 && m_nRecord >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
     m_nRecord = -1;
-    m_slotValue[Slot(m_nDisc)] = 0;
+    m_bTextComplete[Slot(m_nDisc)] = 0;
 }
 
 void CMdUnit::ReadDiscAgain() {

@@ -77,7 +77,6 @@ public:
     void Refresh() override;
     void OnTimeNotify(int address, const uint8_t* minSec) override;
     void Play(int disc, int track) override;
-    int LookUpDisc(int disc) override;
     int SetDiscTitle(int set, std::string& title, int disc) override;
     int SetDiscArtist(int set, std::string& title, int disc) override;
     int SetTrackTitle(int set, int track, std::string& title, int disc) override;
@@ -103,7 +102,7 @@ public:
     void OnDiscChangeTimeout();
     int GetFreeTime(int disc) const { return m_freeTime[SlotOf(disc)]; }
     int GetAddedTracks(int disc) const { return m_addedTracks[SlotOf(disc)]; }
-    bool IsTextComplete(int disc) const { return m_slotValue[SlotOf(disc)] != 0; }
+    bool IsTextComplete(int disc) const { return m_bTextComplete[SlotOf(disc)] != 0; }
     const MdEditRecord& LastEdit() const { return m_lastEdit; }
     // 0 when the current disc's titles and times were all read; otherwise the first error of
     // the read (the disc is then neither text-complete nor filed in md1.db).
@@ -204,6 +203,7 @@ protected:
     SubWindow Window() const override { return SubWindow::Md; }
     const char* NoTextMessage() const override;
     int RecordingTrackSeconds(int disc, int track) const override;
+    void OnLookUpStep() override { NoteRead(); }  // a look-up counts in the read's progress
 
 private:
 
