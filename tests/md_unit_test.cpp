@@ -225,6 +225,7 @@ TEST_F(MdDeck, EverySavingOperationIsConfirmedAndSurvivesARestart) {
         EXPECT_FALSE(host.Sent(0x02100000, 1));  // not before the deck's word
         Settle();
         EXPECT_TRUE(host.Sent(0x02100000, 1));
+        const int free = md().GetFreeTime(0);
         SimLibrary now;
         now.bHasMd = true;
         now.mdDisc = Deck();
@@ -232,6 +233,7 @@ TEST_F(MdDeck, EverySavingOperationIsConfirmedAndSurvivesARestart) {
         const size_t from = sim->ReceivedFrames().size();
         ASSERT_EQ(md().Initialise(), 0);
         EXPECT_EQ(Sent(from, 0x58) + Sent(from, 0x5A), 0);
+        EXPECT_EQ(md().GetFreeTime(0), free);  // the free time followed the deck's new contents
         ASSERT_EQ(md().GetTrackCount(0), static_cast<int>(Deck().tracks.size()));
         EXPECT_EQ(Kana(0), Deck().strKana);
         for (int t = 1; t <= md().GetTrackCount(0); ++t) {
@@ -271,6 +273,30 @@ TEST_F(MdDeck, InTheDecksOwnRecordingPauseOnlyTheTrackAboutToBeRecordedCanGo) {
         EXPECT_EQ(Deck().tracks.size(), 3u);
         EXPECT_EQ(Kana(4), "Track 3");
     }
+}
+
+TEST_F(MdDeck, TheDecksOwnRecordingIsFiledWithTheTitlesTypedMeanwhile) {
+    FreshUp(MdLibrary(2));
+    sim->MdKey(0x0221, clock.TickMs());
+    Settle(1500);
+    sim->MdKey(0x0201, clock.TickMs());
+    Settle(2500);
+    ASSERT_EQ(md().GetRecState(), -1);
+    std::string t = "Rec";
+    ASSERT_EQ(md().SetTrackTitle(1, 3, t, 0), 0);
+    sim->MdKey(0x0202, clock.TickMs());
+    Settle(4000);
+    ASSERT_EQ(Deck().tracks.size(), 3u);
+    EXPECT_EQ(Deck().tracks[2].strKana, "Rec");
+    SimLibrary now;
+    now.bHasMd = true;
+    now.mdDisc = Deck();
+    Run(now);
+    const size_t from = sim->ReceivedFrames().size();
+    ASSERT_EQ(md().Initialise(), 0);
+    EXPECT_EQ(Sent(from, 0x58) + Sent(from, 0x5A), 0);  // filed: found in md1.db
+    EXPECT_EQ(Kana(4), "Rec");
+    EXPECT_EQ(md().GetTrackTime(0, 3), Deck().tracks[2].nSeconds);
 }
 
 TEST_F(MdDeck, ANewTrackOfTheDecksOwnRecordingIsAnnounced) {
