@@ -84,6 +84,7 @@ int CMdUnit::Initialise() {
         m_host.PumpOneMessage();
     }
     const int d = Slot(m_nDisc);
+    bool gone = false;
     if (m_discState[d] == kSlotRead) {
         m_nProgressKind = 0;
         m_nReadError = 0;
@@ -92,7 +93,7 @@ int CMdUnit::Initialise() {
         if (found >= 0) {
             LoadFiledRecord(found);
         } else if (found == -1) {
-            ReadDiscTexts();
+            gone = ReadDiscTexts() == kLinkErrTimeout;
         } else {
             // A track time could not be read: the disc stays untitled, its times unknown.
             m_nReadError = found;
@@ -103,7 +104,7 @@ int CMdUnit::Initialise() {
         SetBothDiscTitles(d, str::kNoDiscSlot);
     }
     m_nProgressKind = 1;
-    ReadFreeTime(d);
+    if (!gone) ReadFreeTime(d);  // a deck that stopped answering is not asked again
     CUnit::Initialise();
     Hint(0x001F0000, 1);
     return 0;

@@ -66,13 +66,19 @@ protected:
 };
 
 TEST_F(MdDeck, AnUnknownDiscIsReadInTwoPlusThreeRequestsPerTrackAndFiled) {
-    Run(MdLibrary(4));
+    SimLibrary lib = MdLibrary(4);
+    // A kanji title in the deck's own codes comes back in the PC's.
+    const std::string kanji = "\x87\x40" + ToFullWidth("A");  // a circled 1 and a letter
+    ASSERT_NE(PcToUnitCodes(kanji), kanji);
+    lib.mdDisc->tracks[1].strTitle = PcToUnitCodes(kanji);
+    Run(lib);
     const size_t from = sim->ReceivedFrames().size();
     ASSERT_EQ(md().Initialise(), 0);
     EXPECT_EQ(Sent(from, 0x58), 2);      // disc title, both kinds
     EXPECT_EQ(Sent(from, 0x5A), 2 * 4);  // track titles, both kinds
     EXPECT_EQ(Kana(0), "DISC");
     EXPECT_EQ(Kana(3), "Track 2");
+    EXPECT_EQ(Kanji(3), kanji);
     EXPECT_EQ(md().GetTrackTime(0, 3), 183);
     EXPECT_EQ(md().GetDbPath(), folder + "/md1.db");
     EXPECT_GE(md().GetRecordNumber(), 0);
@@ -81,8 +87,8 @@ TEST_F(MdDeck, AnUnknownDiscIsReadInTwoPlusThreeRequestsPerTrackAndFiled) {
     EXPECT_TRUE(host.Sent(0x021F0000, 1));
 
     // Known the next time: no title request at all.
-    Up(MdLibrary(4));
-    Run(MdLibrary(4));
+    Up(lib);
+    Run(lib);
     const size_t again = sim->ReceivedFrames().size();
     ASSERT_EQ(md().Initialise(), 0);
     EXPECT_EQ(Sent(again, 0x58) + Sent(again, 0x5A), 0);
@@ -389,11 +395,48 @@ TEST_F(MdDeck, ErasingTheDiscDeletesItsRecord) {
     EXPECT_NE(TitleDbSlotOfRecord(md().GetDbHandle(), record), 1);
 }
 
+TEST_F(MdDeck, ErasingTheOnlyTrackLeavesNoRecord) {
+    Up(MdLibrary(1));
+    const int record = md().GetRecordNumber();
+    ASSERT_GE(record, 0);
+    ASSERT_EQ(md().EraseTrack(1), 0);
+    Settle();
+    EXPECT_EQ(md().GetTrackCount(0), 0);
+    EXPECT_EQ(md().GetRecordNumber(), -1);
+    EXPECT_NE(TitleDbSlotOfRecord(md().GetDbHandle(), record), 1);
+}
+
+TEST_F(MdDeck, ACablePulledDuringTheFirstReadIsNoticedAtTheSecondTimeOut) {
+    sim = std::make_unique<KestrelSystem>(MdLibrary(20));
+    CutLine cut(*sim);
+    Join(cut);
+    doc = std::make_unique<CDeckDocument>(host, folder);
+    Link().plat.units = doc.get();
+    ASSERT_EQ(LinkOpen(1), 0);
+    cut.CutAfter(sim->ReceivedFrames().size() + 20);  // well into the title read
+    const uint32_t t0 = clock.TickMs();
+    md().Initialise();
+    EXPECT_LE(clock.TickMs() - t0, 2 * 5000u + 3000u);
+    EXPECT_EQ(md().GetReadError(), kLinkErrTimeout);
+    EXPECT_TRUE(host.Showed("No response from unit."));
+    EXPECT_FALSE(md().IsTextComplete(0));
+    EXPECT_LT(md().GetRecordNumber(), 0);
+    doc.reset();
+    Start(MdLibrary(1));
+}
+
 TEST_F(MdDeck, MovingATrackOntoItselfSendsNothing) {
     Up(MdLibrary(3));
     const size_t from = sim->ReceivedFrames().size();
     EXPECT_EQ(md().MoveTrack(2, 2), 0);
     EXPECT_EQ(sim->ReceivedFrames().size(), from);
+    // Nor with two tracks selected.
+    md().SetTrackAttr(1, kAttrRegistered, 0);
+    md().SetTrackAttr(2, kAttrRegistered, 0);
+    EXPECT_EQ(md().MoveTrack(1, 3), 0);
+    EXPECT_EQ(sim->ReceivedFrames().size(), from);
+    md().SetTrackAttr(1, 0, 0);
+    md().SetTrackAttr(2, 0, 0);
     ASSERT_EQ(md().MoveTrack(1, 3), 0);
     Settle();
     EXPECT_EQ(Kana(2), "Track 2");
