@@ -222,6 +222,16 @@ TEST_F(MdDeck, EverySavingOperationIsConfirmedAndSurvivesARestart) {
              ASSERT_EQ(md().DivideStep(2), 0);
              ASSERT_EQ(md().DivideExecute(), 0);
          }},
+        {"divide, then a title at once", [this] {
+             md().Cue(0, 3);
+             Settle(1000);
+             md().m_nTrack = 3;
+             ASSERT_EQ(md().DivideStart(), 0);
+             ASSERT_EQ(md().DivideStep(2), 0);
+             ASSERT_EQ(md().DivideExecute(), 0);
+             std::string t = "After";
+             ASSERT_EQ(md().SetTrackTitle(1, 6, t, 0), 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
