@@ -36,6 +36,24 @@ protected:
         Run(std::move(lib));
         ASSERT_EQ(md().Initialise(), 0);
     }
+    // The deck records on its own: record key (pause), then play.
+    void DeckRecords() {
+        sim->MdKey(0x0221, clock.TickMs());
+        Settle(1500);
+        sim->MdKey(0x0201, clock.TickMs());
+        Settle(2500);
+        ASSERT_EQ(md().GetRecState(), -1);
+    }
+    // Starts the program again on the deck as it is now; returns where its requests begin.
+    size_t Restart() {
+        SimLibrary now;
+        now.bHasMd = true;
+        now.mdDisc = Deck();
+        Run(now);
+        const size_t from = sim->ReceivedFrames().size();
+        EXPECT_EQ(md().Initialise(), 0);
+        return from;
+    }
     // Up with an md1.db that has never seen the disc.
     void FreshUp(SimLibrary lib) {
         doc.reset();
@@ -201,6 +219,14 @@ TEST_F(MdDeck, HalfWidthKatakanaStayInKanaTitles) {
 // the deck) with the titles and times the deck holds, and the views were told of the deck's
 // confirmation.
 TEST_F(MdDeck, EverySavingOperationIsConfirmedAndSurvivesARestart) {
+    auto divideTrack3 = [this] {
+        md().Cue(0, 3);
+        Settle(1000);
+        md().m_nTrack = 3;
+        ASSERT_EQ(md().DivideStart(), 0);
+        ASSERT_EQ(md().DivideStep(2), 0);
+        ASSERT_EQ(md().DivideExecute(), 0);
+    };
     struct Case {
         const char* name;
         std::function<void()> op;
@@ -214,21 +240,9 @@ TEST_F(MdDeck, EverySavingOperationIsConfirmedAndSurvivesARestart) {
              ASSERT_EQ(md().CombineRehearse(2, 3), 0);
              ASSERT_EQ(md().CombineExecute(2, 3), 0);
          }},
-        {"divide", [this] {
-             md().Cue(0, 3);
-             Settle(1000);
-             md().m_nTrack = 3;
-             ASSERT_EQ(md().DivideStart(), 0);
-             ASSERT_EQ(md().DivideStep(2), 0);
-             ASSERT_EQ(md().DivideExecute(), 0);
-         }},
-        {"divide, then a title at once", [this] {
-             md().Cue(0, 3);
-             Settle(1000);
-             md().m_nTrack = 3;
-             ASSERT_EQ(md().DivideStart(), 0);
-             ASSERT_EQ(md().DivideStep(2), 0);
-             ASSERT_EQ(md().DivideExecute(), 0);
+        {"divide", [&] { divideTrack3(); }},
+        {"divide, then a title at once", [&] {
+             divideTrack3();
              std::string t = "After";
              ASSERT_EQ(md().SetTrackTitle(1, 6, t, 0), 0);
          }},
@@ -242,12 +256,7 @@ TEST_F(MdDeck, EverySavingOperationIsConfirmedAndSurvivesARestart) {
         Settle();
         EXPECT_TRUE(host.Sent(0x02100000, 1));
         const int free = md().GetFreeTime(0);
-        SimLibrary now;
-        now.bHasMd = true;
-        now.mdDisc = Deck();
-        Run(now);
-        const size_t from = sim->ReceivedFrames().size();
-        ASSERT_EQ(md().Initialise(), 0);
+        const size_t from = Restart();
         EXPECT_EQ(Sent(from, 0x58) + Sent(from, 0x5A), 0);
         EXPECT_EQ(md().GetFreeTime(0), free);  // the free time followed the deck's new contents
         ASSERT_EQ(md().GetTrackCount(0), static_cast<int>(Deck().tracks.size()));
@@ -293,23 +302,14 @@ TEST_F(MdDeck, InTheDecksOwnRecordingPauseOnlyTheTrackAboutToBeRecordedCanGo) {
 
 TEST_F(MdDeck, TheDecksOwnRecordingIsFiledWithTheTitlesTypedMeanwhile) {
     FreshUp(MdLibrary(2));
-    sim->MdKey(0x0221, clock.TickMs());
-    Settle(1500);
-    sim->MdKey(0x0201, clock.TickMs());
-    Settle(2500);
-    ASSERT_EQ(md().GetRecState(), -1);
+    DeckRecords();
     std::string t = "Rec";
     ASSERT_EQ(md().SetTrackTitle(1, 3, t, 0), 0);
     sim->MdKey(0x0202, clock.TickMs());
     Settle(4000);
     ASSERT_EQ(Deck().tracks.size(), 3u);
     EXPECT_EQ(Deck().tracks[2].strKana, "Rec");
-    SimLibrary now;
-    now.bHasMd = true;
-    now.mdDisc = Deck();
-    Run(now);
-    const size_t from = sim->ReceivedFrames().size();
-    ASSERT_EQ(md().Initialise(), 0);
+    const size_t from = Restart();
     EXPECT_EQ(Sent(from, 0x58) + Sent(from, 0x5A), 0);  // filed: found in md1.db
     EXPECT_EQ(Kana(4), "Rec");
     EXPECT_EQ(md().GetTrackTime(0, 3), Deck().tracks[2].nSeconds);
@@ -317,11 +317,7 @@ TEST_F(MdDeck, TheDecksOwnRecordingIsFiledWithTheTitlesTypedMeanwhile) {
 
 TEST_F(MdDeck, ANewTrackOfTheDecksOwnRecordingIsAnnounced) {
     Up(MdLibrary(2));
-    sim->MdKey(0x0221, clock.TickMs());
-    Settle(1500);
-    sim->MdKey(0x0201, clock.TickMs());
-    Settle(2500);
-    ASSERT_EQ(md().GetRecState(), -1);
+    DeckRecords();
     const int before = md().GetTrackCount(0);
     host.Clear();
     sim->MdKey(0x0221, clock.TickMs());  // the record key marks a new track
