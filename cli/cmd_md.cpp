@@ -373,8 +373,13 @@ void DefineMdAbErase(CLI::App& app) {
 int CmdMdShow(CliContext& ctx) {
     if (!ctx.args.empty()) return UsageError(ctx, "md show [--json]");
     MdRun run(ctx);
+    const int boxes = run.Boxes();  // a message of the start-up read counts as a failure
     if (int rc = run.Open()) return rc;
-    return run.Finish(run.Boxes());
+    const int readError = run.Md().GetReadError();
+    if (readError != 0)
+        *ctx.err << "tessaline-cli: the MD's titles and times could not all be read (" << ExecutionErrorText(readError)
+                 << "); what was not read is shown empty, unknown times as --:--\n";
+    return run.Finish(boxes, readError != 0 ? 1 : 0);
 }
 
 int CmdMdTitle(CliContext& ctx) {

@@ -457,9 +457,11 @@ void ForEachCharacter(const std::string& text, Visit visit) {
     }
 }
 
-void UnitCharsetNotes(const std::string& text, std::vector<std::string>& notes) {
+// keepKatakana: an MD kana title, which keeps half-width katakana (0xA1-0xDF).
+void UnitCharsetNotes(const std::string& text, std::vector<std::string>& notes, bool keepKatakana) {
     bool brackets = false, control = false, stars = false;
     ForEachCharacter(text, [&](unsigned char byte, bool pair) {
+        if (!pair && keepKatakana && byte >= 0xA1 && byte <= 0xDF) return;
         if (pair || byte >= 0x7B) stars = true;
         else if (byte < 0x20) control = true;
         else if (byte >= 0x5B && byte <= 0x5E) brackets = true;
@@ -537,8 +539,9 @@ ImportRow MakeRow(ImportItem item, int track, const std::string& now, const Impo
         if (file.bFolded) notes.emplace_back(kNoteFolded);
         UnitCharsetNotes(file.strText, notes);
     } else {
-        row.strNew = ToUnitCharset(file.strText);
-        UnitCharsetNotes(file.strText, notes);
+        const bool kana = target == ImportTarget::MdKana;
+        row.strNew = kana ? ToKanaTitle(file.strText) : ToUnitCharset(file.strText);
+        UnitCharsetNotes(file.strText, notes, kana);
     }
     if (row.strNew == now) {
         row.action = ImportAction::Unchanged;

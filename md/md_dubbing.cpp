@@ -71,7 +71,7 @@ int CMdUnit::CheckRegistration(CDeckUnit& source, int position, int sourceDisc, 
     if (sd == kSlotUnloaded) return kMdErrUnreadSource;
     const int t = SlotOf(targetDisc);
     if ((m_wState & 0x0F00) == kMdNoDisc || m_discState[t] == kSlotEmpty) return kMdErrNoDisc;
-    if (m_discState[t] == kSlotUnloaded || (m_slotValue[t] == 0 && t != m_nDisc)) {
+    if (m_discState[t] == kSlotUnloaded || (m_bTextComplete[t] == 0 && t != m_nDisc)) {
         s_pending = {&source, position, sourceDisc, targetDisc, kind};
         Play(targetDisc, 0);
         m_bDiscChanging = 1;

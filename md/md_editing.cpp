@@ -3,8 +3,19 @@
 // reports its new disc information.
 #include "md/md_unit.h"
 
+#include <algorithm>
+
+#include "link/link_errors.h"
 #include "link/link_requests.h"
 #include "units/title_db.h"
+
+int CMdUnit::NoteEditResult(int r) {
+    // A refusal or "no disc" leaves the disc as it was; anything else (a lost acknowledgement
+    // above all) leaves open whether the deck carried the command out.
+    if (r <= -9000 && r != kLinkErrRefused && r != kLinkErrUnknownCommand && r != kLinkErrNotAvailable)
+        m_bEditUnknown = 1;
+    return r;
+}
 
 int CMdUnit::EraseTrack(int track) {
     if (m_nRecState >= 1) {
@@ -17,11 +28,13 @@ int CMdUnit::EraseTrack(int track) {
         // and it goes by abandoning the recording.
         const int n = GetTrackCount(0) - m_addedTracks[d];
         if (track >= 1 && track <= n) return kMdErrNotEditable;
+        // The whole disc cannot go while the deck holds it in recording pause; with no track
+        // on it but the provisional one, abandoning the recording is all there is to erase.
+        if (track == 0 && n != 0) return kMdErrNotEditable;
         SendCommand(0x0202);
-        if (track == 0 && n < 0) return kMdErrNotEditable;
         return 0;
     }
-    const int r = MdEdit0604(Port(), kAddrMdDeck, d, track);
+    const int r = NoteEditResult(MdEdit0604(Port(), kAddrMdDeck, d, track));
     if (r != 0) return r;
     if (m_nPrevAdded != 0) {
         m_addedTracks[d] = m_nPrevAdded;
@@ -49,7 +62,7 @@ int CMdUnit::MoveTrack(int from, int to) {
     if (GetMarkedTracks(marked) >= 2) return 0;
     if (m_nRecState >= 1) return ProgramMoveTrack(from, to, 0);
     const int d = Slot(m_nDisc);
-    const int r = EditMove(Port(), kAddrMdDeck, d, from, to);
+    const int r = NoteEditResult(EditMove(Port(), kAddrMdDeck, d, from, to));
     if (r != 0) return r;
     m_lastEdit = {kEditMove, static_cast<int16_t>(from), static_cast<int16_t>(to)};
     m_records[d].MoveTrack(from, to);
@@ -64,7 +77,7 @@ int CMdUnit::DivideStep(int step) { return MdEdit0608(Port(), kAddrMdDeck, m_nDi
 int CMdUnit::EditCancel() { return EditDivide(Port(), kAddrMdDeck, m_nDisc, 0); }
 
 int CMdUnit::DivideExecute() {
-    const int r = EditDivide(Port(), kAddrMdDeck, m_nDisc, 1);
+    const int r = NoteEditResult(EditDivide(Port(), kAddrMdDeck, m_nDisc, 1));
     if (r != 0) return r;
     const int t = m_nTrack;
     m_lastEdit = {kEditDivide, static_cast<int16_t>(t), static_cast<int16_t>(t + 1)};
@@ -81,7 +94,7 @@ int CMdUnit::CombineRehearse(int first, int second) {
 }
 
 int CMdUnit::CombineExecute(int first, int second) {
-    const int r = EditCombine(Port(), kAddrMdDeck, m_nDisc, first, second, 1);
+    const int r = NoteEditResult(EditCombine(Port(), kAddrMdDeck, m_nDisc, first, second, 1));
     if (r != 0) return r;
     m_lastEdit = {kEditCombine, static_cast<int16_t>(first), static_cast<int16_t>(second)};
     m_records[Slot(m_nDisc)].DeleteTrack(second);
@@ -100,46 +113,69 @@ int CMdUnit::ABEraseStep(int pointB, int step) {
     return MdEdit060C(Port(), kAddrMdDeck, m_nDisc, pointB ? 1 : 0, step);
 }
 
-int CMdUnit::ABEraseFix(int pointB) { return MdEdit060D(Port(), kAddrMdDeck, m_nDisc, pointB ? 1 : 0); }
+int CMdUnit::ABEraseFix(int pointB) {
+    const int r = MdEdit060D(Port(), kAddrMdDeck, m_nDisc, pointB ? 1 : 0);
+    return pointB ? NoteEditResult(r) : r;  // fixing point B erases
+}
 
 void CMdUnit::ConfirmEdit(const uint8_t* discInfo6) {
     const int d = Slot(m_nDisc);
     CDiscRecord& rec = m_records[d];
     const MdEditRecord e = m_lastEdit;
     auto takeInfo = [&] { std::copy(discInfo6, discInfo6 + 6, m_discInfo[d].begin()); };
-    switch (e.m_nKind) {
-    case kEditErase:
+    // The record follows the deck only as far as the times could be read; otherwise it leaves
+    // md1.db until the disc is read again.
+    auto save = [&](bool timesRead) {
+        if (timesRead) SaveRecord(true);
+        else ForgetFiledRecord();
+    };
+    const bool news = !std::equal(discInfo6, discInfo6 + 6, m_discInfo[d].begin());
+    if (m_bEditUnknown || (e.m_nKind == 0 && news)) {
+        // No edit of ours explains it (one whose acknowledgement was lost, or one made on the
+        // deck itself): the disc is read again.
         takeInfo();
-        SaveRecord(true);
-        break;
-    case kEditDivide:
-        takeInfo();
-        SleepMs(200);
-        ReadTrackTimes(e.m_nA);
-        ReadTrackTimes(e.m_nB);
-        SaveRecord(true);
-        break;
-    case kEditCombine: {
-        takeInfo();
-        SleepMs(200);
-        const int combined = e.m_nA == 0 ? e.m_nB - 1 : (e.m_nB <= e.m_nA ? e.m_nA - 1 : e.m_nA);
-        ReadTrackTimes(combined);
-        SaveRecord(true);
-        break;
+        ReadDiscAgain();
+    } else {
+        switch (e.m_nKind) {
+        case kEditErase:
+            takeInfo();
+            SaveRecord(true);
+            break;
+        case kEditDivide: {
+            takeInfo();
+            SleepMs(200);
+            const bool a = ReadTrackTimes(e.m_nA) == 0;
+            const bool b = ReadTrackTimes(e.m_nB) == 0;
+            save(a && b);
+            break;
+        }
+        case kEditCombine: {
+            takeInfo();
+            SleepMs(200);
+            const int combined = e.m_nA == 0 ? e.m_nB - 1 : (e.m_nB <= e.m_nA ? e.m_nA - 1 : e.m_nA);
+            save(ReadTrackTimes(combined) == 0);
+            break;
+        }
+        case kEditEraseDisc:
+            takeInfo();
+            break;
+        case kEditAbErase:
+            // A last track that changed means the erase took the whole of track a.
+            if (discInfo6[2] != m_discInfo[d][2]) rec.DeleteTrack(e.m_nA);
+            takeInfo();
+            save(ReadTrackTimes(e.m_nA) == 0);
+            break;
+        default:
+            break;
+        }
     }
-    case kEditEraseDisc:
-        takeInfo();
-        break;
-    case kEditAbErase:
-        // A last track that changed means the erase took the whole of track a.
-        if (discInfo6[2] != m_discInfo[d][2]) rec.DeleteTrack(e.m_nA);
-        takeInfo();
-        ReadTrackTimes(e.m_nA);
-        SaveRecord(true);
-        break;
-    default:
-        break;
+    // A disc left without tracks is not filed (every blank disc has the same key).
+    if (m_discInfo[d][2] == 0 && m_nRecord >= 0) {
+        if (m_hDb >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
+        m_nRecord = -1;
     }
+    m_lastEdit = {};
+    m_bEditUnknown = 0;
     m_discFlags[d] = {};
     RequestDiscFlags(Port(), kAddrMdDeck, m_discFlags[d].data());
     UpdateWritable(0);

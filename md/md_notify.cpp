@@ -315,7 +315,7 @@ void CMdUnit::EndOfDeckRecording() {
     }
     m_programTime[d] = m_dubbedTime[d] = 0;
     const bool full = op == kMdRecording && m_freeTime[d] == 0;
-    if (full) m_slotValue[d] = 0;
+    if (full) m_bTextComplete[d] = 0;
     bool timesRead = true;
     for (int t = 1; t <= n; ++t) {
         if (!full && ReadTrackTimes(t) != 0) timesRead = false;

@@ -24,13 +24,13 @@ int CMdUnit::StorePending(int set, int item, std::string& title, int disc) {
         title = ToFullWidth(title);
     } else {
         if (HasDoubleByte(title)) return kMdErrFullSizeInKana;
-        title = ToUnitCharset(title);
+        title = ToKanaTitle(title);
     }
     return m_records[SlotOf(disc)].SetText(set, item, 0, title);
 }
 
 int CMdUnit::SetDiscTitle(int set, std::string& title, int disc) {
-    if (m_nRecState == 0) return WriteTitle(set, 0, title, disc, 1);
+    if (m_nRecState == 0) return WriteTypedTitle(set, 0, title, disc);
     return StorePending(set, 0, title, disc);
 }
 
@@ -41,8 +41,25 @@ int CMdUnit::SetDiscArtist(int set, std::string& title, int disc) {
 
 int CMdUnit::SetTrackTitle(int set, int track, std::string& title, int disc) {
     if (track < 1 || track > 255) return kRecordErrPosition;
-    if (m_nRecState == 0) return WriteTitle(set, track + 1, title, disc, 1);
+    if (m_nRecState == 0) return WriteTypedTitle(set, track + 1, title, disc);
     return StorePending(set, track + 1, title, disc);
+}
+
+int CMdUnit::WriteTypedTitle(int set, int item, std::string& title, int disc) {
+    const int r = WriteTitle(set, item, title, disc, 1);
+    // A refusal leaves the deck as it was; a lost acknowledgement (or a line that failed part
+    // way) leaves open which title the deck now holds, so it is asked.
+    if (r > -9000 || r == kLinkErrRefused || r == kLinkErrUnknownCommand) return r;
+    if (SlotOf(disc) != Slot(m_nDisc)) return r;
+    std::string back;
+    if (ReadBack(set, item, back) == 0) {
+        m_records[Slot(m_nDisc)].SetText(set, item, 1, back);
+        SaveRecord(false);
+    } else {
+        ForgetFiledRecord();
+    }
+    Hint(0x00080000, 1);
+    return r;
 }
 
 int CMdUnit::WriteTitle(int set, int item, std::string& title, int disc, int checkUnchanged) {
@@ -54,7 +71,11 @@ int CMdUnit::WriteTitle(int set, int item, std::string& title, int disc, int che
                                 : WriteKanaTitle(item, title, checkUnchanged);
     m_host.SetWaitCursor(false);
     if (r != 0) return r;
-    m_lastEdit = {kEditTitle, static_cast<int16_t>(item), 0};
+    // An edit the deck has not confirmed yet keeps its place: its confirmation still has to
+    // take the new table of contents and times.
+    const int16_t pending = m_lastEdit.m_nKind;
+    if (pending == 0 || pending == kEditTitle || pending == kEditMove)
+        m_lastEdit = {kEditTitle, static_cast<int16_t>(item), 0};
     const int stored = m_records[d].SetText(set, item, 1, title);
     if (m_hDb >= 0 && m_nRecord < 0 && GetRecState() != 0) {
         // A title the deck took during a recording onto a disc md1.db does not hold yet (a
@@ -84,7 +105,7 @@ int CMdUnit::WriteKanjiTitle(int item, std::string& title, int checkUnchanged) {
 
 int CMdUnit::WriteKanaTitle(int item, std::string& title, int checkUnchanged) {
     if (HasDoubleByte(title)) return kMdErrFullSizeInKana;
-    title = ToUnitCharset(title);
+    title = ToKanaTitle(title);
     if (checkUnchanged && IsTitleUnchanged(kKana, item, title)) return 0;
     const int track = TrackOfItem(item);
     uint16_t capacity = 0;
@@ -103,8 +124,7 @@ int CMdUnit::ReadBack(int set, int item, std::string& out) {
     const int r = track == 0 ? RequestDiscTitle(Port(), kAddrMdDeck, m_nDisc, kind, text)
                              : RequestTrackTitle(Port(), kAddrMdDeck, m_nDisc, track, kind, text);
     // A title the deck does not have is an empty one; a failed read leaves nothing to store.
-    if (r == kLinkErrNoTrack || r == kLinkErrNoTrackTitle) text.clear();
-    else if (r != 0) text.clear();
+    if (r != 0) text.clear();
     out = set == kKanji ? UnitToPcCodes(text) : text;
     return r == kLinkErrNoTrack || r == kLinkErrNoTrackTitle ? 0 : r;
 }
@@ -115,32 +135,44 @@ int CMdUnit::ReadDiscTexts() {
     CDiscRecord& rec = m_records[d];
     rec.InitSets(2);
     m_addedTracks[d] = m_programTime[d] = m_dubbedTime[d] = 0;
-    m_slotValue[d] = 0;
+    m_bTextComplete[d] = 0;
+    m_nReadError = 0;
+    // Whatever edit was awaiting the deck's word is overtaken by this read.
+    m_lastEdit = {};
+    m_bEditUnknown = 0;
     UpdateWritable(d);
     if ((m_wState & 0x0F00) == kMdNoDisc) {
         SetBothDiscTitles(d, str::kNoDiscSlot);
         return -1;
     }
-    bool refused = false;
+    // Anything that could not be read keeps the disc out of md1.db and not text-complete, so
+    // the next read asks the deck again. Two time-outs in a row mean the deck is gone.
+    int timeouts = 0;
+    auto note = [&](int r) {
+        if (r != 0 && m_nReadError == 0) m_nReadError = r;
+        timeouts = r == kLinkErrTimeout ? timeouts + 1 : 0;
+    };
+    auto gone = [&] { return timeouts >= 2; };
     auto readTitle = [&](int set, int item) {
+        if (gone()) return;
         std::string text;
-        const int r = ReadBack(set, item, text);
-        if (r == kLinkErrRefused) refused = true;
+        note(ReadBack(set, item, text));
         rec.SetText(set, item, 1, text);
         NoteRead();
-        return r;
     };
     readTitle(kKanji, 0);
     readTitle(kKana, 0);
     rec.SetDiscTime(static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
     const int n = CDeckUnit::GetTrackCount(d);
-    for (int t = 1; t <= n; ++t) {
+    for (int t = 1; t <= n; ++t) rec.SetTime(t, 0xFFFF);
+    for (int t = 1; t <= n && !gone(); ++t) {
         readTitle(kKanji, t + 1);
         readTitle(kKana, t + 1);
+        if (gone()) break;
         uint8_t info[4] = {};
         const int r = ReadTrackInfo(d, t, info);
-        if (r == kLinkErrRefused) refused = true;
-        // A time the deck could not give is not known (the reply holds nothing of this track).
+        // A track the deck has no time for is an answer; any other failure leaves it unknown.
+        note(r == kLinkErrNoTrack ? 0 : r);
         rec.SetTime(t, r == 0 ? TimeWordOf(info) : 0xFFFF);
         NoteRead();
         if (m_host.IsProgressOpen()) {
@@ -148,19 +180,24 @@ int CMdUnit::ReadDiscTexts() {
             m_host.PumpOneMessage();
         }
         m_host.RepaintTrackRow(t);
-        if (Link().nMdConnected == 0) break;
+        if (Link().nMdConnected == 0) {
+            if (m_nReadError == 0) m_nReadError = kLinkErrTimeout;
+            break;
+        }
         m_host.PumpOneMessage();
     }
     rec.ClearAttrs();
     rec.m_nLast = n + 1;
+    if (gone() && !m_host.IsMessageShowing())
+        Box(str::kNoResponse, str::kAppName, MbIcon::Exclamation, MbModality::System);
     // A blank disc is not filed: every blank disc has the same table of contents, so it could
     // never be told from another, and each start-up would add one more record.
-    if (Link().nMdConnected != 0 && m_hDb >= 0 && n > 0) {
+    if (m_nReadError == 0 && m_hDb >= 0 && n > 0) {
         const int number = TitleDbAddRecord(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), rec, d);
         m_nRecord = static_cast<int16_t>(number >= 0 ? number : -1);
     }
-    if (!refused) m_slotValue[d] = 1;
-    return 0;
+    if (m_nReadError == 0) m_bTextComplete[d] = 1;
+    return gone() ? kLinkErrTimeout : 0;
 }
 
 void CMdUnit::WritePendingTitles() {
@@ -215,7 +252,7 @@ void CMdUnit::WritePendingTitles() {
         }
     }
     Hint(0x000A0000, 9);
-    if (!refused) m_slotValue[d] = 1;
+    if (!refused) m_bTextComplete[d] = 1;
     m_host.ShowTextProcessing(0);
 }
 

@@ -67,7 +67,7 @@ int CMdUnit::Initialise() {
     for (int s = 1; s <= m_nSlots; ++s) {
         m_records[s].InitSets(2);
         m_addedTracks[s] = m_programTime[s] = m_dubbedTime[s] = 0;
-        m_slotValue[s] = 0;
+        m_bTextComplete[s] = 0;
         UpdateWritable(s);
     }
     for (int s = 1; s <= m_nSlots; ++s) {
@@ -84,25 +84,27 @@ int CMdUnit::Initialise() {
         m_host.PumpOneMessage();
     }
     const int d = Slot(m_nDisc);
+    bool gone = false;
     if (m_discState[d] == kSlotRead) {
         m_nProgressKind = 0;
-        m_nRecord = static_cast<int16_t>(LookUpDisc(d));
-        if (m_nRecord >= 0) {
-            ReadRecordInto(d, m_nRecord);
-            for (int set = 0; set < 2; ++set)
-                for (int i = 0; i < kRecordItems; ++i) m_records[d].m_set[set].entry[i].wSynced = 1;
-            m_slotValue[d] = 1;  // every title is known: the database had them
-        } else if (m_nRecord == -1) {
-            ReadDiscTexts();
+        m_nReadError = 0;
+        const int found = LookUpDisc(d);
+        m_nRecord = -1;
+        if (found >= 0) {
+            LoadFiledRecord(found);
+        } else if (found == -1) {
+            gone = ReadDiscTexts() == kLinkErrTimeout;
         } else {
-            m_nRecord = -1;  // a track time could not be read: the disc stays untitled
+            // A track time could not be read: the disc stays untitled, its times unknown.
+            m_nReadError = found;
+            for (int t = 1; t <= CDeckUnit::GetTrackCount(d); ++t) m_records[d].SetTime(t, 0xFFFF);
         }
         m_records[d].SetDiscTime(static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
     } else {
         SetBothDiscTitles(d, str::kNoDiscSlot);
     }
     m_nProgressKind = 1;
-    ReadFreeTime(d);
+    if (!gone) ReadFreeTime(d);  // a deck that stopped answering is not asked again
     CUnit::Initialise();
     // A recording the deck already runs on its own is one like any other: no dubbing is
     // registered over it, and its end files the disc.
@@ -120,25 +122,6 @@ int CMdUnit::Initialise() {
     }
     Hint(0x001F0000, 1);
     return 0;
-}
-
-int CMdUnit::LookUpDisc(int disc) {
-    const int d = SlotOf(disc);
-    if (d == 0 || m_discState[d] != kSlotRead) return -1;
-    const int n = CDeckUnit::GetTrackCount(d);
-    if (n == 0) return -1;
-    uint16_t times[10] = {};
-    for (int t = 1; t <= 10; ++t) {
-        if (t <= n) {
-            uint8_t info[4] = {};
-            const int r = ReadTrackInfo(d, t, info);
-            if (r < 0) return r;
-            times[t - 1] = TimeWordOf(info);
-        }
-        NoteRead();
-    }
-    if (m_hDb < 0) return -1;
-    return TitleDbFind(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), DiscTimeWords(times, 10));
 }
 
 void CMdUnit::NoteRead() {
@@ -165,7 +148,7 @@ int CMdUnit::GetTrackCount(int disc) {
         return CDeckUnit::GetTrackCount(d) + (m_nRecState != 0 ? m_addedTracks[d] : 0);
     }
     const DiscInfo& info = m_discInfo[d];
-    if (info[2] == 0 || info[1] == 0xFF || m_slotValue[d] == 0) return 0;
+    if (info[2] == 0 || info[1] == 0xFF || m_bTextComplete[d] == 0) return 0;
     return info[2] - info[1] + 1;
 }
 
@@ -211,7 +194,8 @@ int CMdUnit::ReadTrackTimes(int which) {
     auto readOne = [&](int t) {
         uint8_t info[4] = {};
         const int r = ReadTrackInfo(d, t, info);
-        rec.SetTime(t, r == 0 ? TimeWordOf(info) : 0);
+        // A time that could not be read is not known (0:00 would be a wrong one).
+        rec.SetTime(t, r == 0 ? TimeWordOf(info) : 0xFFFF);
         return r;
     };
     if (which >= 1 && which <= 255) return readOne(which);
@@ -248,13 +232,12 @@ void CMdUnit::RereadCurrentDisc() {
     const int kind = m_nProgressKind;
     m_nProgressKind = 0;
     if (m_discState[d] == kSlotRead) {
-        m_nRecord = static_cast<int16_t>(LookUpDisc(d));
-        if (m_nRecord >= 0) {
+        const int found = LookUpDisc(d);
+        m_nRecord = -1;
+        if (found >= 0) {
             m_records[d].InitSets(2);
-            ReadRecordInto(d, m_nRecord);
-            m_slotValue[d] = 1;
+            LoadFiledRecord(found);
         } else {
-            m_nRecord = -1;
             ReadDiscTexts();
         }
     } else {
@@ -277,6 +260,31 @@ void CMdUnit::RereadCurrentDisc() {
             m_records[d].SetAttr(t, 0x0100);
         }
     }
+}
+
+void CMdUnit::LoadFiledRecord(int number) {
+    const int d = Slot(m_nDisc);
+    m_nRecord = static_cast<int16_t>(number);
+    ReadRecordInto(d, number);
+    for (int set = 0; set < 2; ++set)
+        for (int i = 0; i < kRecordItems; ++i) m_records[d].m_set[set].entry[i].wSynced = 1;
+    m_bTextComplete[d] = 1;  // every title is known: the database had them
+    m_lastEdit = {};
+    m_bEditUnknown = 0;
+}
+
+void CMdUnit::ForgetFiledRecord() {
+    if (m_hDb >= 0 && m_nRecord >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
+    m_nRecord = -1;
+    m_bTextComplete[Slot(m_nDisc)] = 0;
+}
+
+void CMdUnit::ReadDiscAgain() {
+    // Read from scratch: the disc's record in md1.db gives way to what the deck holds.
+    ForgetFiledRecord();
+    m_nProgress = 0;
+    ReadDiscTexts();
+    ReadFreeTime(Slot(m_nDisc));
 }
 
 void CMdUnit::FileCurrentDisc() {
@@ -318,12 +326,8 @@ void CMdUnit::Refresh() {
         m_nProgress = 0;
         const int kind = m_nProgressKind;
         m_nProgressKind = 0;
-        // Read from scratch: the disc's record in md1.db gives way to what the deck holds.
-        if (m_hDb >= 0 && m_nRecord >= 0) TitleDbDeleteRecord(m_hDb, m_nRecord);
-        m_nRecord = -1;
-        ReadDiscTexts();
+        ReadDiscAgain();
         m_nProgressKind = kind;
-        ReadFreeTime(d);
     }
     Hint(0x001F0000, 4);
     Hint(0x00020000, 9);

@@ -77,7 +77,6 @@ public:
     void Refresh() override;
     void OnTimeNotify(int address, const uint8_t* minSec) override;
     void Play(int disc, int track) override;
-    int LookUpDisc(int disc) override;
     int SetDiscTitle(int set, std::string& title, int disc) override;
     int SetDiscArtist(int set, std::string& title, int disc) override;
     int SetTrackTitle(int set, int track, std::string& title, int disc) override;
@@ -103,8 +102,11 @@ public:
     void OnDiscChangeTimeout();
     int GetFreeTime(int disc) const { return m_freeTime[SlotOf(disc)]; }
     int GetAddedTracks(int disc) const { return m_addedTracks[SlotOf(disc)]; }
-    bool IsTextComplete(int disc) const { return m_slotValue[SlotOf(disc)] != 0; }
+    bool IsTextComplete(int disc) const { return m_bTextComplete[SlotOf(disc)] != 0; }
     const MdEditRecord& LastEdit() const { return m_lastEdit; }
+    // 0 when the current disc's titles and times were all read; otherwise the first error of
+    // the read (the disc is then neither text-complete nor filed in md1.db).
+    int GetReadError() const { return m_nReadError; }
     bool IsDiscChanging() const { return m_bDiscChanging != 0; }
 
     // Titles.
@@ -180,6 +182,10 @@ public:
     int32_t m_nProgressKind = 1;
     MdEditRecord m_lastEdit;
     std::unique_ptr<CDubProgram> m_programs[kDeckSlots + 1];
+    // An editing command failed in a way that leaves open whether the deck carried it out (its
+    // acknowledgement was lost): the deck's next disc information is read as news.
+    int32_t m_bEditUnknown = 0;
+    int32_t m_nReadError = 0;
     int32_t m_dubbedTime[kDeckSlots + 1] = {};  // seconds already dubbed onto each slot
     // Where the PC's drive stands in the dubbing, decided here from what the drive reports:
     // 0 registered, 1 idle between tracks, 2 positioned at the entry's track, 3 playing it.
@@ -203,6 +209,7 @@ protected:
     SubWindow Window() const override { return SubWindow::Md; }
     const char* NoTextMessage() const override;
     int RecordingTrackSeconds(int disc, int track) const override;
+    void OnLookUpStep() override { NoteRead(); }  // a look-up counts in the read's progress
 
 private:
 
@@ -212,6 +219,18 @@ private:
     void NoteRead();  // one more item of a text read: progress and its notice
     int StorePending(int set, int item, std::string& title, int disc);
     int ReadBack(int set, int item, std::string& out);
+    // A title typed by the user, written at once; a write that may or may not have reached the
+    // deck is followed by reading the title back.
+    int WriteTypedTitle(int set, int item, std::string& title, int disc);
+    // The current disc's record leaves md1.db and the slot is no longer text-complete: something
+    // of it could not be read, so the next read takes it from the deck again.
+    void ForgetFiledRecord();
+    // Loads md1.db's record `number` as the current disc's titles, all matching the deck.
+    void LoadFiledRecord(int number);
+    // Reads the current disc's titles and times from the deck from scratch.
+    void ReadDiscAgain();
+    // Notes an editing command's result: a failure that leaves the deck's state open.
+    int NoteEditResult(int r);
     void ConfirmEdit(const uint8_t* discInfo6);
     void OnStateNotify(int code);
     void OnStopped();

@@ -141,7 +141,8 @@ TEST(TitleImportPreview, SaysWhatTheConversionsChangeAndWhatIsNotWritten) {
     const std::vector<RowCase> cases = {
         {ImportTarget::MdKana, "Old", "a[b]^c\\", "a b  c ", ImportAction::Write, 0, {"[ \\ ] ^ become spaces"}},
         {ImportTarget::MdKana, "Old", "Tab\there", "Tab here", ImportAction::Write, 0, {"control characters become spaces"}},
-        {ImportTarget::MdKana, "Old", "ｶﾌｪ{x}", "****x*", ImportAction::Write, 0, {kana}},
+        // Half-width katakana are what an MD's kana titles hold: they stay.
+        {ImportTarget::MdKana, "Old", "ｶﾌｪ{x}", "ｶﾌｪ*x*", ImportAction::Write, 0, {kana}},
         {ImportTarget::MdKana, "Old", "日本", "日本", ImportAction::Refused, -8009,
          {"full-width characters are not allowed in kana titles"}},
         // Read back as exported: a kana title with katakana is the disc's own and stays.

@@ -140,17 +140,37 @@ std::string ToUnitCharset(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// A lead byte followed by a trail byte: one double-byte character.
+bool IsDoubleByteAt(std::string_view in, std::size_t i) {
+    return IsLeadByte(static_cast<unsigned char>(in[i])) && i + 1 < in.size() &&
+           IsTrailByte(static_cast<unsigned char>(in[i + 1]));
+}
+
+}  // namespace
+
 std::string ToCdCharset(const std::string& text) {
-    std::string out(TitleBytes(text));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(out[i]);
-        if (IsLeadByte(byte) && i + 1 < out.size() && IsTrailByte(static_cast<unsigned char>(out[i + 1]))) {
-            out[i] = out[i + 1] = '*';
+    std::string out = ToUnitCharset(text);
+    const std::string_view in = TitleBytes(text);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (IsDoubleByteAt(in, i)) {
+            out[i] = out[i + 1] = '*';  // a trail byte that looks like a letter never stands in
             ++i;
-        } else if (byte < 0x20 || (byte >= 0x5B && byte <= 0x5E)) {
-            out[i] = ' ';
-        } else if (byte >= 0x7B) {
-            out[i] = '*';
+        }
+    }
+    return out;
+}
+
+std::string ToKanaTitle(const std::string& text) {
+    std::string out = ToCdCharset(text);
+    const std::string_view in = TitleBytes(text);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (IsDoubleByteAt(in, i)) {
+            ++i;  // its trail byte may look like a katakana byte: both stay "*"
+        } else if (byte >= 0xA1 && byte <= 0xDF) {
+            out[i] = in[i];
         }
     }
     return out;

@@ -8,7 +8,7 @@
 //
 // Which conversion runs where:
 //   ToFullWidth            kanji titles written to a unit
-//   ToUnitCharset          kana titles written to a unit
+//   ToKanaTitle            MD kana titles written to the deck (ToUnitCharset keeping katakana)
 //   ToCdCharset            CD titles typed or imported (the CD title database)
 //   FoldAccents            CD titles received from a unit
 //   FoldLatin1             CD titles typed or imported as Unicode, before code page 932
@@ -56,6 +56,11 @@ std::string ToUnitCharset(const std::string& text);
 // from 0x7B upward becomes "*"), and both bytes of a double-byte character become "*", so a
 // trail byte that happens to be a letter never stands in for the character ("秋" -> "**").
 std::string ToCdCharset(const std::string& text);
+
+// An MD kana title: ToUnitCharset, except that half-width katakana and their punctuation
+// (0xA1-0xDF), which the MD's kana titles hold, stay as they are. Both bytes of a double-byte
+// character still become "*".
+std::string ToKanaTitle(const std::string& text);
 
 // Folds Latin-1 letters (bytes from 0xA0 upward) to plain ASCII ("Ærø" -> " ro"); signs and
 // letters without a plain form become a space. Bytes below 0xA0 stay. The length is kept.

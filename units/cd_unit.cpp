@@ -54,7 +54,7 @@ int CCdUnit::Initialise() {
     for (int s = 1; s <= m_nSlots; ++s) {
         m_records[s].InitSets(1);
         m_bTitlesLoaded[s] = 1;
-        m_slotValue[s] = 0;
+        m_bTextComplete[s] = 0;
         if (s != m_nDisc) SetPlaceholderTitle(s, str::kUnloadedDisc);
     }
     if (m_host.IsProgressOpen()) m_host.SetProgress(20);
@@ -121,7 +121,7 @@ int CCdUnit::ReadCdText() {
                                           : static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
     rec.InitSets(1);
     m_bTitlesLoaded[d] = 1;
-    m_slotValue[d] = 0;
+    m_bTextComplete[d] = 0;
     for (int t = 1; t <= 10; ++t) rec.SetTime(t, 0);
 
     const uint16_t addr = static_cast<uint16_t>(m_nAddress);

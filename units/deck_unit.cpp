@@ -145,14 +145,17 @@ int CDeckUnit::Initialise() {
 int CDeckUnit::LookUpDisc(int disc) {
     const int d = SlotOf(disc);
     if (d == 0 || m_discState[d] != kSlotRead) return -1;
-    const int n = GetTrackCount(d);
+    const int n = CDeckUnit::GetTrackCount(d);  // the tracks of the table of contents
     if (n == 0) return -1;
     uint16_t times[10] = {};
-    for (int t = 1; t <= 10 && t <= n; ++t) {
-        uint8_t info[4] = {};
-        const int r = ReadTrackInfo(d, t, info);
-        if (r < 0) return r;
-        times[t - 1] = TimeWordOf(info);
+    for (int t = 1; t <= 10; ++t) {
+        if (t <= n) {
+            uint8_t info[4] = {};
+            const int r = ReadTrackInfo(d, t, info);
+            if (r < 0) return r;
+            times[t - 1] = TimeWordOf(info);
+        }
+        OnLookUpStep();
     }
     if (m_hDb < 0) return -1;
     return TitleDbFind(m_hDb, DiscInfoBytes(m_discInfo[d].data(), 6), DiscTimeWords(times, 10));

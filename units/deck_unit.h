@@ -98,6 +98,8 @@ public:
     int GetStatusDisc() const { return m_nStatusDisc; }
 
     // Members, in the deck's own order; slot arrays are indexed by slot number (1 to 300).
+    // The slot's titles may be typed and written (for the MD: the disc was read and is neither
+    // protected nor premastered).
     int32_t m_bTitlesLoaded[kDeckSlots + 1] = {};
     int32_t m_nLoadingDisc = 0;   // changer value 0
     int32_t m_nReportedDisc = 0;  // changer value 1
@@ -117,7 +119,8 @@ public:
     int16_t m_hDb = -1;
     int16_t m_nRecord = -1;
     std::unique_ptr<CDiscRecord[]> m_records;  // kDeckSlots + 1
-    int32_t m_slotValue[kDeckSlots + 1] = {};  // the derived decks' value per slot
+    // Every title of the slot's disc is known (read from the deck or found in the database).
+    int32_t m_bTextComplete[kDeckSlots + 1] = {};
     int16_t m_nAddressAtInit = 0;
     int16_t m_nStatusDisc = 0;
     int32_t m_bShown = 0;
@@ -135,6 +138,9 @@ protected:
     virtual bool TimeReportsAlways() const { return false; }
     // The seconds a dubbing programme holds for a track while the MD deck records, or -1.
     virtual int RecordingTrackSeconds(int /*disc*/, int /*track*/) const { return -1; }
+    // Called after each of the ten steps of LookUpDisc (a track time read, or none beyond the
+    // disc's last track).
+    virtual void OnLookUpStep() {}
     // The sub-window that shows this deck.
     virtual SubWindow Window() const = 0;
     // What an export of a disc without tracks says.

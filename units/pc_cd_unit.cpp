@@ -29,7 +29,7 @@ int CPcCdUnit::ReadCdText() {
         m_records[s].InitSets(1);
         m_bTitlesLoaded[s] = 1;
     }
-    m_slotValue[d] = 0;
+    m_bTextComplete[d] = 0;
     CDiscRecord& rec = m_records[d];
     const int n = GetTrackCount(d);
     char buf[32];

@@ -75,4 +75,19 @@ TEST_F(CliMd, TitlesAndAMoveComeBackWithoutAskingTheDeck) {
     EXPECT_EQ(TitleRequests(again.err), 0) << again.err;
 }
 
+// A line that loses frames: the start-up read of the unknown disc misses some replies. md show
+// says so and fails, files nothing it did not read, and shows no time it does not know as 0:00.
+class CliMdLossy : public CliMd {
+protected:
+    std::vector<std::string> SimArgs() override { return {"--lose-every", "21"}; }
+};
+
+TEST_F(CliMdLossy, AnIncompleteFirstReadIsReportedAndNotFiled) {
+    const CliRun r = Md("md show");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("could not all be read"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("no record"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" 0:00 "), std::string::npos) << r.out;
+}
+
 }  // namespace
