@@ -537,11 +537,10 @@ ImportRow MakeRow(ImportItem item, int track, const std::string& now, const Impo
     } else if (target == ImportTarget::Cd) {
         row.strNew = ToCdCharset(file.strText);
         if (file.bFolded) notes.emplace_back(kNoteFolded);
-        UnitCharsetNotes(file.strText, notes);
+        UnitCharsetNotes(file.strText, notes, false);
     } else {
-        const bool kana = target == ImportTarget::MdKana;
-        row.strNew = kana ? ToKanaTitle(file.strText) : ToUnitCharset(file.strText);
-        UnitCharsetNotes(file.strText, notes, kana);
+        row.strNew = ToKanaTitle(file.strText);  // the MD's kana titles
+        UnitCharsetNotes(file.strText, notes, true);
     }
     if (row.strNew == now) {
         row.action = ImportAction::Unchanged;

@@ -78,7 +78,7 @@ int CMdUnit::CheckRegistration(CDeckUnit& source, int position, int sourceDisc, 
         m_host.Timers().SetTimer(kTimerMdDiscChange, kDiscChangeGuardMs, [this] { OnDiscChangeTimeout(); });
         return 1;
     }
-    if (!m_bTitlesLoaded[t]) return kMdErrNotWritable;
+    if (!m_bWritable[t]) return kMdErrNotWritable;
     if (m_freeTime[t] < 0) return kMdErrNoSpace;
     if (m_nRecState > 1) return kMdErrDubbing;
     if (m_freeTime[t] == 0) return kMdErrNoSpace;

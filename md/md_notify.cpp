@@ -405,7 +405,7 @@ int CMdUnit::Transport(int key) {
             else StartDubbing();
             return 0;
         }
-        if (!m_bTitlesLoaded[d] || m_freeTime[d] == 0) {
+        if (!m_bWritable[d] || m_freeTime[d] == 0) {
             Box(str::kCannotRecordDisc, str::kAppName, MbIcon::Exclamation, MbModality::System);
             return 0;
         }

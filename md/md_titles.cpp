@@ -64,7 +64,7 @@ int CMdUnit::WriteTypedTitle(int set, int item, std::string& title, int disc) {
 
 int CMdUnit::WriteTitle(int set, int item, std::string& title, int disc, int checkUnchanged) {
     const int d = SlotOf(disc);
-    if (!m_bTitlesLoaded[d]) return kMdErrNotWritable;
+    if (!m_bWritable[d]) return kMdErrNotWritable;
     if (m_discState[d] != kSlotRead) return kMdErrNoDisc;
     m_host.SetWaitCursor(true);
     const int r = set == kKanji ? WriteKanjiTitle(item, title, checkUnchanged)

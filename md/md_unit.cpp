@@ -49,7 +49,7 @@ void CMdUnit::SetBothDiscTitles(int disc, const char* text) {
 
 void CMdUnit::UpdateWritable(int disc) {
     const int d = SlotOf(disc);
-    m_bTitlesLoaded[d] = (m_discState[d] == kSlotRead && (m_discFlags[d][1] & 0x0E) == 0) ? 1 : 0;
+    m_bWritable[d] = (m_discState[d] == kSlotRead && (m_discFlags[d][1] & 0x0E) == 0) ? 1 : 0;
 }
 
 int CMdUnit::Initialise() {
@@ -223,7 +223,7 @@ void CMdUnit::RereadCurrentDisc() {
     m_discFlags[d] = {};
     RequestDiscFlags(Port(), kAddrMdDeck, m_discFlags[d].data());
     UpdateWritable(0);
-    if (s_nRereadDisc && !m_bTitlesLoaded[d]) {
+    if (s_nRereadDisc && !m_bWritable[d]) {
         m_discInfo[d] = {};
         m_discState[d] = kSlotUnloaded;
         return;
@@ -247,7 +247,7 @@ void CMdUnit::RereadCurrentDisc() {
     const bool freeFailed = ReadFreeTime(d) != 0;
     CarryOutPendingRegistration();
     if (s_nRereadDisc && freeFailed) return;
-    if (s_nRereadDisc == d && m_bTitlesLoaded[d] && m_freeTime[d] != 0 && LastTrackOf(d) <= 255 &&
+    if (s_nRereadDisc == d && m_bWritable[d] && m_freeTime[d] != 0 && LastTrackOf(d) <= 255 &&
         m_nRecState <= 0) {
         s_nRereadDisc = 0;
         const int op = m_wState & 0x0F00;

@@ -89,7 +89,7 @@ public:
     int GetRecState() const { return s_pending.source ? 2 : m_nRecState; }
     int CanRegisterNow() const { return m_bDiscChanging && s_pending.source ? 0 : 1; }
     void UpdateWritable(int disc);
-    bool IsWritable(int disc) const { return m_bTitlesLoaded[SlotOf(disc)] != 0; }
+    bool IsWritable(int disc) const { return m_bWritable[SlotOf(disc)] != 0; }
     int ReadTrackTimes(int which);
     void RereadCurrentDisc();
     void ClearCurrentDisc();

@@ -154,7 +154,7 @@ TEST_F(MdDeck, AKanjiTitleWithoutTheExtendedProtocolSendsNothingAndSucceeds) {
     ASSERT_EQ(Link().bNewTextMode, 0);
     const size_t from = sim->ReceivedFrames().size();
     md().m_discState[1] = kSlotRead;
-    md().m_bTitlesLoaded[1] = 1;
+    md().m_bWritable[1] = 1;
     std::string t = "Hello";
     EXPECT_EQ(md().WriteKanjiTitle(2, t, 0), 0);
     for (size_t i = from; i < sim->ReceivedFrames().size(); ++i) {

@@ -53,7 +53,7 @@ int CCdUnit::Initialise() {
     if (r != 0) return r;
     for (int s = 1; s <= m_nSlots; ++s) {
         m_records[s].InitSets(1);
-        m_bTitlesLoaded[s] = 1;
+        m_bWritable[s] = 1;
         m_bTextComplete[s] = 0;
         if (s != m_nDisc) SetPlaceholderTitle(s, str::kUnloadedDisc);
     }
@@ -65,14 +65,14 @@ int CCdUnit::Initialise() {
             if (TitleDbReadSlot(m_hDb, j, m_records[j]) != 0) {
                 m_discState[j] = kSlotUnloaded;
                 SetPlaceholderTitle(j, str::kUnloadedDisc);
-                m_bTitlesLoaded[j] = 0;
+                m_bWritable[j] = 0;
             } else {
                 m_records[j].ClearAttrs();
                 m_discState[j] = kSlotRead;
                 std::string title;
                 m_records[j].GetText(0, 0, title);
                 m_records[j].SetText(0, 0, 1, title);
-                m_bTitlesLoaded[j] = 1;
+                m_bWritable[j] = 1;
             }
             TitleDbListing listing;
             if (TitleDbReadListing(m_hDb, j, listing) == 0)
@@ -85,7 +85,7 @@ int CCdUnit::Initialise() {
     if (cur != 0) {
         if (m_discState[cur] == kSlotRead) {
             if (IsChanger()) {
-                m_bTitlesLoaded[cur] = 1;
+                m_bWritable[cur] = 1;
                 LoadTitles(cur);
             } else {
                 m_nRecord = static_cast<int16_t>(LookUpDisc(cur));
@@ -120,7 +120,7 @@ int CCdUnit::ReadCdText() {
     rec.SetDiscTime(m_discInfo[d][2] == 0 ? 0xFFFF
                                           : static_cast<uint16_t>(m_discInfo[d][3] << 8 | m_discInfo[d][4]));
     rec.InitSets(1);
-    m_bTitlesLoaded[d] = 1;
+    m_bWritable[d] = 1;
     m_bTextComplete[d] = 0;
     for (int t = 1; t <= 10; ++t) rec.SetTime(t, 0);
 
@@ -207,7 +207,7 @@ void CCdUnit::ReadDisc(int disc) {
             if (d == m_nDisc) m_nRecord = static_cast<int16_t>(found);
             ReadRecordInto(d, found);
             AssignRecordToSlot(found, d);
-            m_bTitlesLoaded[d] = 1;
+            m_bWritable[d] = 1;
             Hint(0x00010000, 7);
             return;
         }
@@ -215,7 +215,7 @@ void CCdUnit::ReadDisc(int disc) {
         if (!IsChanger() || d == m_nStatusDisc) {
             m_nDisc = static_cast<int16_t>(d);
             ReReadDisc(d);
-            m_bTitlesLoaded[d] = 1;
+            m_bWritable[d] = 1;
             Hint(0x00010000, 7);
             return;
         }
@@ -245,13 +245,13 @@ void CCdUnit::Refresh() {
             ReReadDisc(d);
             m_discState[d] = kSlotRead;
             Hint(0x00060000, 5);
-            m_bTitlesLoaded[d] = 1;
+            m_bWritable[d] = 1;
             m_bRereadPending = 0;
         } else {
             ClearSlot(d);
             m_discState[d] = kSlotUnloaded;
             SetPlaceholderTitle(d, str::kUnloadedDisc);
-            m_bTitlesLoaded[d] = 0;
+            m_bWritable[d] = 0;
         }
     } else {
         if (GetPlayState() == 0x0300 || !(m_wState & kStateTrackValid)) {
@@ -362,7 +362,7 @@ void CCdUnit::LoadCurrentTitles() {
         // go under another disc's key.
         m_discState[d] = kSlotUnloaded;
         SetPlaceholderTitle(d, str::kUnloadedDisc);
-        m_bTitlesLoaded[d] = 0;
+        m_bWritable[d] = 0;
         return;
     }
     m_discState[d] = kSlotRead;
@@ -377,7 +377,7 @@ void CCdUnit::LoadCurrentTitles() {
             ReadRecordInto(d, m_nRecord);
         }
     }
-    m_bTitlesLoaded[d] = 1;
+    m_bWritable[d] = 1;
 }
 
 void CCdUnit::OnDiscState(int code) {
@@ -417,7 +417,7 @@ void CCdUnit::OnDiscState(int code) {
             SetPlaceholderTitle(u, str::kUnloadedDisc);
             m_discState[u] = kSlotUnloaded;
             ClearSlot(u);
-            m_bTitlesLoaded[Slot(m_nDisc)] = 0;
+            m_bWritable[Slot(m_nDisc)] = 0;
         }
         Hint(0x000F0000, 5);
         if (m_bLoadPending || m_bRereadPending || m_doc.MdHasRegistrations()) {
@@ -444,7 +444,7 @@ void CCdUnit::OnDiscState(int code) {
                 ReReadDisc(m_nDisc);
                 m_bRereadPending = 0;
                 m_discState[d] = kSlotRead;
-                m_bTitlesLoaded[d] = 1;
+                m_bWritable[d] = 1;
             } else {
                 LoadCurrentTitles();
             }

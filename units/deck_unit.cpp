@@ -290,7 +290,7 @@ int CDeckUnit::GetChangerInfo(int kind) const {
     }
 }
 
-bool CDeckUnit::IsTitlesLoaded(int disc) const { return m_bTitlesLoaded[SlotOf(disc)] != 0; }
+bool CDeckUnit::IsTitlesLoaded(int disc) const { return m_bWritable[SlotOf(disc)] != 0; }
 
 void CDeckUnit::CopyStatus(const UnitStatus& st) {
     m_nSlots = static_cast<int16_t>(st.wSlots > kDeckSlots ? kDeckSlots : st.wSlots);
@@ -417,9 +417,9 @@ void CDeckUnit::ChangeDisc(int disc, int selectInLists) {
         ClearSlot(d);
         m_discState[d] = kSlotUnloaded;
         SetPlaceholderTitle(d, str::kUnloadedDisc);
-        m_bTitlesLoaded[d] = 0;
+        m_bWritable[d] = 0;
     } else {
-        m_bTitlesLoaded[d] = 1;
+        m_bWritable[d] = 1;
         if (m_nSlots >= 5) m_discState[d] = kSlotRead;
     }
     if (selectInLists == 1) m_host.SelectDiscInLists(d);

@@ -100,7 +100,7 @@ public:
     // Members, in the deck's own order; slot arrays are indexed by slot number (1 to 300).
     // The slot's titles may be typed and written (for the MD: the disc was read and is neither
     // protected nor premastered).
-    int32_t m_bTitlesLoaded[kDeckSlots + 1] = {};
+    int32_t m_bWritable[kDeckSlots + 1] = {};
     int32_t m_nLoadingDisc = 0;   // changer value 0
     int32_t m_nReportedDisc = 0;  // changer value 1
     int32_t m_nUnloadDisc = 0;    // changer value 2

@@ -27,7 +27,7 @@ int CPcCdUnit::ReadCdText() {
     if (d == 0) return -1;
     for (int s = 1; s <= m_nSlots; ++s) {
         m_records[s].InitSets(1);
-        m_bTitlesLoaded[s] = 1;
+        m_bWritable[s] = 1;
     }
     m_bTextComplete[d] = 0;
     CDiscRecord& rec = m_records[d];
