@@ -15,4 +15,5 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev nlohmann-json3-dev libgtest-dev libgmock-dev
     fonts-noto-cjk poppler-utils
-    libcdio-dev libasound2-dev libcli11-dev)
+    libcdio-dev libasound2-dev libcli11-dev
+    libsndfile1-dev libtag1-dev)
