@@ -52,9 +52,10 @@ TEST_F(CliPcFiles, TheFilesAreDubbedToTheMdWithTheirTitles) {
     const CliRun dub =
         Cli(OnLink("dub --from pccd --whole-disc --cd-device " + music.string() + " --audio-out null --json"));
     ASSERT_EQ(dub.status, 0) << dub.err;
+    // At --speed 4 the deck records 12 s and 8 s, and a little more: it starts before the sound.
     EXPECT_TRUE(std::regex_search(
-        dub.out, std::regex("\"tracks\":\\[\\{\"track\":1,\"title\":\"夜の港\",\"kana\":\"\",\"time\":\"[^\"]+\"\\},"
-                            "\\{\"track\":2,\"title\":\"\",\"kana\":\"Night Pier\",")))
+        dub.out, std::regex("\"tracks\":\\[\\{\"track\":1,\"title\":\"夜の港\",\"kana\":\"\",\"time\":\"0:1[1-6]\"\\},"
+                            "\\{\"track\":2,\"title\":\"\",\"kana\":\"Night Pier\",\"time\":\"0:(0[7-9]|1[0-2])\"\\}\\]")))
         << dub.out;
 }
 
