@@ -75,7 +75,7 @@ int PcAudioCd::Open(const std::string& device) {
 int PcAudioCd::Note(int r) {
     if (r != 0 && m_nFailure == 0) {
         m_nFailure = r;
-        m_strFailure = m_cd.Reason();
+        m_strFailure = Cd().Reason();
     }
     return r;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/alsa_mixer.h"
+
 namespace {
 
 // About a quarter of a second in the card: enough against a busy machine, short enough that
@@ -27,6 +29,7 @@ void AlsaPcmPlayer::SetReason(const std::string& why) {
 
 int AlsaPcmPlayer::OpenDevice(const PcmFormat& f) {
     if (m_pPcm && f == m_format) return 0;
+    QuietAlsaLibrary();
     if (m_pPcm) {
         snd_pcm_drain(m_pPcm);
         CloseDevice();
