@@ -291,6 +291,7 @@ int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key) {
     run.BeginOperation();
     cd.Transport(key);
     run.Wait(kKeySettleMs);
+    run.FollowPcmPlay();
     const int failed = run.EndOperation();
     return std::max(run.Finish(false, boxes), failed);
 }
@@ -435,6 +436,7 @@ int CdPlayCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     run.BeginOperation();
     cd.Play(cd.GetCurrentDisc(), track);
     run.Wait(kKeySettleMs);
+    run.FollowPcmPlay();
     const int failed = run.EndOperation();
     return std::max(run.Finish(false, boxes), failed);
 }

@@ -111,6 +111,9 @@ public:
     int EndOperation();
     int Boxes() const;
     bool Wait(uint32_t ms, const std::function<bool()>& done = {});
+    // With the PC's audio files playing (they sound only while the tool runs): follows the play
+    // to its end or to Ctrl+C. Nothing for a CD, which the drive plays on by itself.
+    void FollowPcmPlay();
 
     // Whether the unit is changing discs or has its tray open, by what it last reported.
     bool UnitChanging();

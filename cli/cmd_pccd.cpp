@@ -11,6 +11,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cmd_cd.h"
+#include "cli/cmd_md.h"
 #include "cli/cli_text.h"
 #include "platform/alsa_pcm_player.h"
 #include "platform/audio_file_disc.h"
@@ -89,6 +90,18 @@ int PcAudioCd::ReportFailure(CliContext& ctx) const {
     *ctx.err << "tessaline-cli: PC CD-ROM drive: " << (m_strFailure.empty() ? "the drive refused" : m_strFailure)
              << " (error " << m_nFailure << ")\n";
     return 1;
+}
+
+void CdRun::FollowPcmPlay() {
+    if (!m_drive || !m_drive->PlaysThroughPcm()) return;
+    auto playing = [this] {
+        AudioCdStatus st;
+        return m_drive->GetStatus(st) == 0 && st.mode == AudioCdMode::Playing;
+    };
+    if (!playing()) return;
+    InterruptGuard guard;
+    *m_ctx.err << "tessaline-cli: playing the audio files to their end (Ctrl+C stops)\n";
+    while (!InterruptGuard::Interrupted() && playing()) Wait(500, [] { return InterruptGuard::Interrupted(); });
 }
 
 int OpenPcDrive(CliContext& ctx, CPcCdDrive& drive, IDeckHost& host, IClock& clock) {

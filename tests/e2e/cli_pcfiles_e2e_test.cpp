@@ -46,6 +46,15 @@ TEST_F(CliPcFiles, AFolderOpensAsADiscWithTheTagsTitles) {
     EXPECT_NE(open.err.find("tessaline-cli: note: 03 broken.flac: cannot be played"), std::string::npos) << open.err;
 }
 
+// The files sound only while the tool runs: a play is followed to the end of the "disc".
+TEST_F(CliPcFiles, APlayOfTheFilesIsFollowedToItsEnd) {
+    const CliRun play = Cli("pccd play 2 --cd-device " + music.string() + " --audio-out null");
+    ASSERT_EQ(play.status, 0) << play.err;
+    EXPECT_GE(play.seconds, 1.9);
+    EXPECT_NE(play.out.find("track 0, stopped"), std::string::npos) << play.out;
+    EXPECT_NE(play.err.find("playing the audio files to their end"), std::string::npos) << play.err;
+}
+
 // The whole "disc" onto the MD: two tracks, the kanji title in the kanji set, the plain one in
 // the kana set.
 TEST_F(CliPcFiles, TheFilesAreDubbedToTheMdWithTheirTitles) {
