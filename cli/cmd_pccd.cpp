@@ -102,6 +102,8 @@ void CdRun::FollowPcmPlay() {
     InterruptGuard guard;
     *m_ctx.err << "tessaline-cli: playing the audio files to their end (Ctrl+C stops)\n";
     while (!InterruptGuard::Interrupted() && playing()) Wait(500, [] { return InterruptGuard::Interrupted(); });
+    // The drive takes the end of the play at its next position tick; the deck then shows it.
+    if (!InterruptGuard::Interrupted()) Wait(1000);
 }
 
 int OpenPcDrive(CliContext& ctx, CPcCdDrive& drive, IDeckHost& host, IClock& clock) {

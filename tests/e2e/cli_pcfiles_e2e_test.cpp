@@ -51,7 +51,7 @@ TEST_F(CliPcFiles, APlayOfTheFilesIsFollowedToItsEnd) {
     const CliRun play = Cli("pccd play 2 --cd-device " + music.string() + " --audio-out null");
     ASSERT_EQ(play.status, 0) << play.err;
     EXPECT_GE(play.seconds, 1.9);
-    EXPECT_NE(play.out.find("track 0, stopped"), std::string::npos) << play.out;
+    EXPECT_NE(play.out.find("track 0, stopped"), std::string::npos) << play.out << play.err;
     EXPECT_NE(play.err.find("playing the audio files to their end"), std::string::npos) << play.err;
 }
 
