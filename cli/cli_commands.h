@@ -56,6 +56,7 @@ int CmdCdRefresh(CliContext& ctx);
 // cmd_pccd.cpp
 void DefinePcCd(CLI::App& app);
 void DefinePcCdTitle(CLI::App& app);
+int CmdPcCdOpen(CliContext& ctx);
 int CmdPcCdShow(CliContext& ctx);
 int CmdPcCdTitle(CliContext& ctx);
 int CmdPcCdPlay(CliContext& ctx);

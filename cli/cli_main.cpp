@@ -66,6 +66,10 @@ const CliCommand kCommands[] = {
     {"cd import", CmdCdImport, "FILE [--apply] [--json]",
      "titles for the current CD from a CSV file, a text file or a cue sheet: preview, or store them",
      DefineCdImport},
+    {"pccd open", CmdPcCdOpen, "PATH [--audio-out alsa|null] [--json]",
+     "the PC's audio files as a disc (a folder, an .m3u playlist, or a cue sheet with its audio file): "
+     "its tracks and titles; other pccd commands and dub --from pccd take it as --cd-device PATH",
+     DefinePcCd},
     {"pccd show", CmdPcCdShow, "[--cd-device PATH] [--json]",
      "the disc in the PC's CD-ROM drive (titles, track times), or in a .cue image", DefinePcCd},
     {"pccd title", CmdPcCdTitle, "(--disc TEXT | --artist TEXT | --track N TEXT) [--cd-device PATH]",

@@ -301,6 +301,7 @@ int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key) {
         run.Host().CountDown("closing the tray and reading the disc");
         run.Wait(kChangeWaitMs, [&] { return !run.UnitChanging(); });
     }
+    run.FollowPcmPlay();
     const int failed = run.EndOperation();
     return std::max(run.Finish(false, boxes), failed);
 }
@@ -447,6 +448,7 @@ int CdPlayCommand(CliContext& ctx, CdDeck deck, const char* usage) {
     run.BeginOperation();
     cd.Play(cd.GetCurrentDisc(), track);
     run.Wait(kKeySettleMs);
+    run.FollowPcmPlay();
     const int failed = run.EndOperation();
     return std::max(run.Finish(false, boxes), failed);
 }

@@ -12,7 +12,9 @@
 #include "cli/cli_command.h"
 #include "cli/cli_deck_host.h"
 #include "cli/cli_session.h"
+#include "platform/audio_file_cd.h"
 #include "platform/cdio_audio_cd.h"
+#include "platform/pcm_player.h"
 
 class CCdUnit;
 class CDeckDocument;
@@ -32,24 +34,29 @@ int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key);
 // --disc TEXT | --artist TEXT | --track N TEXT.
 void DefineTitleOptions(CLI::App& app);
 
-// The PC's drive, from cmd_pccd.cpp: libcdio, with the first failure of the commands the deck
+// The PC's drive, from cmd_pccd.cpp: libcdio, or a folder, playlist or cue sheet of audio files
+// played through the sound card (--audio-out), with the first failure of the commands the deck
 // gives it (play, pause, stop, seek, the tray) remembered, since the deck does not report them.
 class PcAudioCd final : public IAudioCd {
 public:
-    int Open(const std::string& device) override { return m_cd.Open(device); }
-    void Close() override { m_cd.Close(); }
-    bool IsOpen() const override { return m_cd.IsOpen(); }
-    std::string Device() const override { return m_cd.Device(); }
-    std::string Reason() const override { return m_cd.Reason(); }
-    int ReadToc(AudioCdToc& out) override { return m_cd.ReadToc(out); }
-    int GetStatus(AudioCdStatus& out) override { return m_cd.GetStatus(out); }
-    int Play(int sector) override { return Note(m_cd.Play(sector)); }
-    int Pause() override { return Note(m_cd.Pause()); }
-    int Stop() override { return Note(m_cd.Stop()); }
-    int Seek(int sector) override { return Note(m_cd.Seek(sector)); }
-    int OpenTray() override { return Note(m_cd.OpenTray()); }
-    int CloseTray() override { return Note(m_cd.CloseTray()); }
-    bool TakePlayEnded(PlayEnd* why) override { return m_cd.TakePlayEnded(why); }
+    PcAudioCd();
+    ~PcAudioCd() override;
+    int Open(const std::string& device) override;
+    void Close() override { Cd().Close(); }
+    bool IsOpen() const override { return Cd().IsOpen(); }
+    std::string Device() const override { return Cd().Device(); }
+    std::string Reason() const override { return Cd().Reason(); }
+    int ReadToc(AudioCdToc& out) override { return Cd().ReadToc(out); }
+    int GetStatus(AudioCdStatus& out) override { return Cd().GetStatus(out); }
+    int Play(int sector) override { return Note(Cd().Play(sector)); }
+    int Pause() override { return Note(Cd().Pause()); }
+    int Stop() override { return Note(Cd().Stop()); }
+    int Seek(int sector) override { return Note(Cd().Seek(sector)); }
+    int OpenTray() override { return Note(Cd().OpenTray()); }
+    int CloseTray() override { return Note(Cd().CloseTray()); }
+    bool TakePlayEnded(PlayEnd* why) override { return Cd().TakePlayEnded(why); }
+    int ReadTitles(AudioCdTitles& out) override { return Cd().ReadTitles(out); }
+    bool PlaysThroughPcm() const override { return Cd().PlaysThroughPcm(); }
 
     void ClearFailure() {
         m_nFailure = 0;
@@ -60,11 +67,19 @@ public:
 
 private:
     int Note(int r);
+    IAudioCd& Cd() { return m_pFiles ? static_cast<IAudioCd&>(*m_pFiles) : m_cd; }
+    const IAudioCd& Cd() const { return m_pFiles ? static_cast<const IAudioCd&>(*m_pFiles) : m_cd; }
 
     CdioAudioCd m_cd;
+    SteadyClock m_clock;                    // the null output's
+    std::unique_ptr<IPcmPlayer> m_pPlayer;  // with audio files
+    std::unique_ptr<AudioFileCd> m_pFiles;  // when the "device" is a folder, playlist or cue sheet
     int m_nFailure = 0;
     std::string m_strFailure;
 };
+
+// Before OpenPcDrive: a path that stands for --cd-device (`pccd open PATH`).
+void SetPcDrivePath(const std::string& path);
 
 // Opens the drive named by --cd-device (the first one found without it) as the program does at
 // start-up, with its messages: 0, or the exit status after saying why it cannot be opened.
@@ -96,6 +111,9 @@ public:
     int EndOperation();
     int Boxes() const;
     bool Wait(uint32_t ms, const std::function<bool()>& done = {});
+    // With the PC's audio files playing (they sound only while the tool runs): follows the play
+    // to its end or to Ctrl+C. Nothing for a CD, which the drive plays on by itself.
+    void FollowPcmPlay();
 
     // Whether the unit is changing discs or has its tray open, by what it last reported.
     bool UnitChanging();

@@ -1,6 +1,8 @@
 // The PC's own CD-ROM drive as a deck: show, title, play and the keys, as the CD unit's commands
 // (cmd_cd.h) but on the drive through libcdio, without the cable. The drive is opened as the
-// program opens it at start-up, with the same messages when it cannot be.
+// program opens it at start-up, with the same messages when it cannot be. A folder, playlist or
+// cue sheet of audio files given as the device is a disc of the PC's own music, played through
+// the sound card (--audio-out alsa) or nowhere (--audio-out null, for scripts and tests).
 #include <iostream>
 #include <string>
 
@@ -9,30 +11,97 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cmd_cd.h"
+#include "cli/cmd_md.h"
+#include "cli/cli_text.h"
+#include "platform/alsa_pcm_player.h"
+#include "platform/audio_file_disc.h"
 #include "platform/clock.h"
+#include "platform/null_pcm_player.h"
 #include "platform/prompts.h"
 #include "shell/startup.h"
 #include "units/deck_host.h"
 #include "units/pc_cd_drive.h"
 
+namespace {
+
+// What this run's command line says about the drive, for the drive object the decks make.
+struct PcDriveChoice {
+    std::string strPath;            // `pccd open PATH`
+    std::string strAudioOut = "alsa";
+    std::ostream* pNotes = nullptr;  // where what a disc of files left out is told
+};
+PcDriveChoice g_choice;
+
+}  // namespace
+
+void SetPcDrivePath(const std::string& path) { g_choice.strPath = path; }
+
+PcAudioCd::PcAudioCd() = default;
+
+PcAudioCd::~PcAudioCd() {
+    // The file player reads the disc on its own thread: it stops before the disc goes.
+    if (m_pFiles) m_pFiles->Close();
+}
+
+int PcAudioCd::Open(const std::string& device) {
+    if (!AudioFileDisc::IsFileSource(device)) {
+        m_pFiles.reset();
+        return m_cd.Open(device);
+    }
+    if (!m_pFiles) {
+        if (g_choice.strAudioOut == "null")
+            m_pPlayer = std::make_unique<NullPcmPlayer>(m_clock);
+        else
+            m_pPlayer = std::make_unique<AlsaPcmPlayer>();
+        m_pFiles = std::make_unique<AudioFileCd>(*m_pPlayer);
+    }
+    const int r = m_pFiles->Open(device);
+    if (r == 0 && g_choice.pNotes)
+        for (const std::string& problem : m_pFiles->Disc().Problems())
+            *g_choice.pNotes << "tessaline-cli: note: " << problem << '\n';
+    return r;
+}
+
 int PcAudioCd::Note(int r) {
     if (r != 0 && m_nFailure == 0) {
         m_nFailure = r;
-        m_strFailure = m_cd.Reason();
+        m_strFailure = Cd().Reason();
     }
     return r;
 }
 
 int PcAudioCd::ReportFailure(CliContext& ctx) const {
+    // A file that broke off while it played is heard as silence; the play itself went on.
+    if (m_pFiles)
+        if (const std::string problem = m_pFiles->TakePlayProblem(); !problem.empty())
+            *ctx.err << "tessaline-cli: note: " << problem << '\n';
     if (m_nFailure == 0) return 0;
     *ctx.err << "tessaline-cli: PC CD-ROM drive: " << (m_strFailure.empty() ? "the drive refused" : m_strFailure)
              << " (error " << m_nFailure << ")\n";
     return 1;
 }
 
+void CdRun::FollowPcmPlay() {
+    if (!m_drive || !m_drive->PlaysThroughPcm()) return;
+    auto playing = [this] {
+        AudioCdStatus st;
+        return m_drive->GetStatus(st) == 0 && st.mode == AudioCdMode::Playing;
+    };
+    if (!playing()) return;
+    InterruptGuard guard;
+    *m_ctx.err << "tessaline-cli: playing the audio files to their end (Ctrl+C stops)\n";
+    while (!InterruptGuard::Interrupted() && playing()) Wait(500, [] { return InterruptGuard::Interrupted(); });
+    // The drive takes the end of the play at its next position tick; the deck then shows it.
+    if (!InterruptGuard::Interrupted()) Wait(1000);
+}
+
 int OpenPcDrive(CliContext& ctx, CPcCdDrive& drive, IDeckHost& host, IClock& clock) {
     if (CLI::Option* o = ctx.pApp ? ctx.pApp->get_option_no_throw("--cd-device") : nullptr; o && o->count())
         drive.SetDevice(o->as<std::string>());
+    if (!g_choice.strPath.empty()) drive.SetDevice(g_choice.strPath);
+    if (CLI::Option* o = ctx.pApp ? ctx.pApp->get_option_no_throw("--audio-out") : nullptr; o && o->count())
+        g_choice.strAudioOut = o->as<std::string>();
+    g_choice.pNotes = ctx.err;
     // As at start-up, with the same messages; Retry comes from --retry.
     const int r = OpenPcCdDrive(
         drive, [&host](const MessageBoxRequest& box) { return host.MessageBox(box); }, clock);
@@ -56,12 +125,24 @@ int OpenPcDrive(CliContext& ctx, CPcCdDrive& drive, IDeckHost& host, IClock& clo
 }
 
 void DefinePcCd(CLI::App& app) {
-    app.add_option("--cd-device", "the CD-ROM drive (default: the first one found), or a .cue disc image");
+    app.add_option("--cd-device",
+                   "the CD-ROM drive (default: the first one found), a .cue disc image, or audio files: a folder, "
+                   "an .m3u playlist or a cue sheet with its audio file");
+    app.add_option("--audio-out", "where audio files play: alsa (the sound card, default) or null (nowhere)")
+        ->check(CLI::IsMember({"alsa", "null"}));
 }
 
 void DefinePcCdTitle(CLI::App& app) {
     DefineTitleOptions(app);
     DefinePcCd(app);
+}
+
+int CmdPcCdOpen(CliContext& ctx) {
+    static const char* const kUsage = "pccd open PATH [--audio-out alsa|null] [--json]";
+    if (ctx.args.size() != 1) return UsageError(ctx, kUsage);
+    SetPcDrivePath(ctx.args[0]);
+    ctx.args.clear();
+    return CdShowCommand(ctx, CdDeck::PcDrive, kUsage);
 }
 
 int CmdPcCdShow(CliContext& ctx) {

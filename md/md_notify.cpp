@@ -142,7 +142,7 @@ void CMdUnit::OnRecordingPause() {
     if (m_host.IsWindowOpen(SubWindow::PcCd) && m_nRecState >= 1) {
         mixer = m_doc.CheckMixer();
         mixerText = mixer == 1 ? str::kMixerCdMuted : mixer == 2 ? str::kMixerWaveMidiOn
-                    : mixer == 3 ? str::kMixerBoth : nullptr;
+                    : mixer == 3 ? str::kMixerBoth : mixer == 4 ? str::kMixerWaveMuted : nullptr;
         if (!mixerText) mixer = 0;
         last = {0x08110000, 0x0B};
         m_host.UpdateAllViews(last);

@@ -31,12 +31,16 @@ std::string AlsaMixer::CheckName(const std::string& element) {
     return element;
 }
 
-int AlsaMixer::Open() {
+void QuietAlsaLibrary() {
     static const bool quiet = [] {
         snd_lib_error_set_handler(QuietAlsa);
         return true;
     }();
     (void)quiet;
+}
+
+int AlsaMixer::Open() {
+    QuietAlsaLibrary();
     Close();
     m_strReason.clear();
     std::string card = m_strCard;

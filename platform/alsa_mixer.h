@@ -14,6 +14,10 @@
 struct _snd_mixer;
 struct _snd_mixer_elem;
 
+// Keeps ALSA's own messages off standard error, once for the program: its users (the mixer, the
+// PCM player) say what failed in their own words.
+void QuietAlsaLibrary();
+
 class AlsaMixer final : public IMixer {
 public:
     // card: an ALSA control name such as "hw:1"; empty for the first sound card.

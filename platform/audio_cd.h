@@ -57,6 +57,14 @@ struct AudioCdStatus {
 
 enum class PlayEnd { Completed, Aborted, Superseded };
 
+// Titles a source knows by itself (the tags of audio files), as CP932 bytes; an empty text is
+// one the source does not know.
+struct AudioCdTitles {
+    std::string strDisc;
+    std::string strArtist;
+    std::vector<std::string> tracks;  // nFirstTrack first
+};
+
 class IAudioCd {
 public:
     virtual ~IAudioCd() = default;
@@ -85,4 +93,12 @@ public:
     virtual int CloseTray() = 0;
     // Takes the oldest play-ended event; false when none is waiting.
     virtual bool TakePlayEnded(PlayEnd* why) = 0;
+    // The disc's own titles: 0, or kCdErrUnsupported where the disc has none (an audio CD).
+    virtual int ReadTitles(AudioCdTitles& out) {
+        out = AudioCdTitles{};
+        return kCdErrUnsupported;
+    }
+    // Whether the sound is played by the program through the sound card's PCM line rather than
+    // by the drive through its CD line.
+    virtual bool PlaysThroughPcm() const { return false; }
 };

@@ -99,6 +99,9 @@ inline constexpr const char* kMixerWaveMidiOn =
 inline constexpr const char* kMixerBoth =
     "CD is muted.\nWave or Midi is not muted.\nIf you continue, recording from PC-CDROM\nmay "
     "not be correct.";
+// The same check when the PC plays its own audio files: they reach the deck through the PCM line.
+inline constexpr const char* kMixerWaveMuted =
+    "Wave output of PC is muted.\nIf you continue, recording from the PC's\naudio files may not be correct.";
 
 // Label and CSV export.
 inline constexpr const char* kCantFindLabelMaker = "Can't find Label Maker. Install Label Maker.";

@@ -96,7 +96,12 @@ void CDeckDocument::RunLink(UserMessageQueue& messages, uint32_t ms) {
 int CDeckDocument::MdPlayState() const { return m_md->GetPlayState(); }
 bool CDeckDocument::MdHasRegistrations() const { return m_md->GetRecState() >= 1; }
 int CDeckDocument::MdRecState() const { return m_md->GetRecState(); }
-int CDeckDocument::CheckMixer() { return m_pMixer ? CheckRecordMixer(*m_pMixer) : CheckRecordMixer(); }
+int CDeckDocument::CheckMixer() {
+    // Files play through the PCM line; a CD drive through its own.
+    const bool pcm = m_drive && m_drive->PlaysThroughPcm();
+    if (m_pMixer) return pcm ? CheckPcmMixer(*m_pMixer) : CheckRecordMixer(*m_pMixer);
+    return pcm ? CheckPcmMixer() : CheckRecordMixer();
+}
 
 bool CDeckDocument::IsMdShown() { return m_md->IsShown(); }
 void CDeckDocument::EnableMdTimeReports(int on) { m_md->EnableTimeReports(on); }

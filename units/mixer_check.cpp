@@ -54,6 +54,28 @@ int CheckRecordMixer(IMixer& mixer) {
     return result;
 }
 
+int CheckPcmMixer(IMixer& mixer) {
+    int result = -1;
+    if (mixer.Open() >= 0 && mixer.GetDestinationCount() > 0) {
+        const int sources = mixer.GetSourceCount(0);
+        for (int s = 0; s < sources; ++s) {
+            MixerLine line;
+            if (mixer.GetSource(0, s, line) < 0) {
+                result = -1;
+                break;
+            }
+            if (line.strName == "Wave") result = MixerMuteState(line) != 0 ? 4 : 0;
+        }
+    }
+    mixer.Close();
+    return result;
+}
+
+int CheckPcmMixer() {
+    AlsaMixer mixer;
+    return CheckPcmMixer(mixer);
+}
+
 int CheckRecordMixer() {
     AlsaMixer mixer;
     return CheckRecordMixer(mixer);

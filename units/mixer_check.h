@@ -13,6 +13,12 @@ int CheckRecordMixer(IMixer& mixer);
 // The same on the first sound card's ALSA mixer.
 int CheckRecordMixer();
 
+// The check when the PC plays audio files: they reach the deck through the PCM line ("Wave"),
+// which must play. -1 the mixer could not be read or has no "Wave" line; 0 it plays; 4 it is
+// muted.
+int CheckPcmMixer(IMixer& mixer);
+int CheckPcmMixer();
+
 // A line's mute state: 0 not muted, nonzero muted; kMuteUnknown when it cannot be read or has
 // controls but no mute control, which counts as muted.
 constexpr int kMuteUnknown = -999;

@@ -66,6 +66,9 @@ public:
     // Track 0 keeps the position.
     int SelectTrack(int track, int mode);
     int GetPosition(int& track, int& minutes, int& seconds);
+    // The titles the disc carries itself (audio files' tags): 0, or nonzero when it has none.
+    int ReadTitles(AudioCdTitles& out) { return m_wDeviceId ? m_cd.ReadTitles(out) : kCdErrNotOpen; }
+    bool PlaysThroughPcm() const { return m_cd.PlaysThroughPcm(); }
     // The search keys: 4 seconds forward or back.
     void StepForward();
     void StepBack();

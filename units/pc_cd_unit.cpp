@@ -32,12 +32,17 @@ int CPcCdUnit::ReadCdText() {
     m_bTextComplete[d] = 0;
     CDiscRecord& rec = m_records[d];
     const int n = GetTrackCount(d);
+    // A disc of audio files brings its titles from the tags; what it lacks is named as a CD's.
+    AudioCdTitles own;
+    if (m_drive.ReadTitles(own) != 0) own = AudioCdTitles{};
     char buf[32];
     std::snprintf(buf, sizeof buf, str::kDiscTitleFormat, d);
-    rec.SetText(0, 0, 1, buf);
+    rec.SetText(0, 0, 1, own.strDisc.empty() ? std::string(buf) : own.strDisc);
+    if (!own.strArtist.empty()) rec.SetText(0, 1, 1, own.strArtist);
     for (int i = 1; i <= n; ++i) {
         std::snprintf(buf, sizeof buf, str::kTrackTitleFormat, i);
-        rec.SetText(0, i + 1, 1, buf);
+        const size_t k = static_cast<size_t>(i - 1);
+        rec.SetText(0, i + 1, 1, k < own.tracks.size() && !own.tracks[k].empty() ? own.tracks[k] : std::string(buf));
         uint8_t info[4] = {};
         rec.SetTime(i, ReadTrackInfo(d, i, info) == 0 ? TimeWordOf(info) : 0xFFFF);
     }
