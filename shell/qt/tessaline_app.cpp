@@ -17,7 +17,6 @@
 #include "platform/event_pump.h"
 #include "platform/settings.h"
 #include "shell/qt/about_box.h"
-#include "shell/qt/device_override.h"
 #include "shell/qt/main_frame.h"
 #include "shell/qt/port_dialog.h"
 #include "shell/qt/qt_prompts.h"
@@ -36,13 +35,14 @@
 CCorvinetApp::CCorvinetApp(const AppServices& services, const AppOptions& options)
     : m_s(services), m_opt(options) {
     const int port = m_opt.nPort >= 1 && m_opt.nPort <= 4 ? m_opt.nPort : m_s.pSettings->GetInt(kMainBarSection, "Port", 1);
-    m_pStartSettings = std::make_unique<CDeviceOverrideSettings>(*m_s.pSettings, port, m_opt.strDevice);
+    m_pDevices = std::make_unique<CPortDevices>(m_s.pSettings);
+    m_pDevices->Override(port, m_opt.strDevice);
     if (!m_s.pPrompts) {
         m_pOwnPrompts = std::make_unique<CQtPrompts>();
         m_s.pPrompts = m_pOwnPrompts.get();
     }
     if (!m_s.pPorts) {
-        m_pOwnPorts = std::make_unique<CPortDialogChooser>(*m_pStartSettings);
+        m_pOwnPorts = std::make_unique<CPortDialogChooser>(*m_pDevices);
         m_s.pPorts = m_pOwnPorts.get();
     }
     m_linkTimer.setInterval(100);
@@ -87,7 +87,7 @@ StartupEnd CCorvinetApp::Start() {
     plat.port = m_pPort.get();
     plat.prompts = m_s.pPrompts;
     plat.messages = &m_messages;
-    for (int n = 1; n <= 4; ++n) plat.devicePath[n] = SerialDevicePath(*m_pStartSettings, n);
+    m_pDevices->Fill(plat.devicePath);
     LinkSetPlatform(plat);
     LinkInit();
 
@@ -124,7 +124,8 @@ StartupEnd CCorvinetApp::Start() {
 
     // Steps 9 to 16.
     StartupServices services;
-    services.pSettings = m_pStartSettings.get();
+    services.pSettings = m_s.pSettings;
+    services.pDevices = m_pDevices.get();
     services.pPorts = m_s.pPorts;
     services.pWindows = this;
     services.box = [this](const MessageBoxRequest& b) { return MessageBox(b); };

@@ -144,7 +144,7 @@ private:
     AppOptions m_opt;
     std::unique_ptr<IPrompts> m_pOwnPrompts;
     std::unique_ptr<IPortChooser> m_pOwnPorts;
-    std::unique_ptr<ISettings> m_pStartSettings;  // the settings with --device over them
+    std::unique_ptr<CPortDevices> m_pDevices;  // each port's device, --device over the settings
     std::unique_ptr<PumpingClock> m_pClock;
     std::unique_ptr<PumpingSerialPort> m_pPort;
     CQtEventPump m_pump;
