@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_dir.h"
 #include "link_sim_fixture.h"
 #include "platform/timers.h"
 #include "recording_deck_host.h"
@@ -23,10 +24,7 @@ protected:
     void SetUp() override {
         LinkWithSimulator::SetUp();
         host.pTimers = &clockTimers;
-        folder = ::testing::TempDir() + "tessaline_decks_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = MakeTestDir("tessaline_decks_");
     }
     void TearDown() override {
         doc.reset();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "test_dir.h"
 #include "platform/settings.h"
 #include "shell/qt/about_box.h"
 #include "shell/qt/platform_choice.h"
@@ -23,8 +24,8 @@
 namespace {
 
 TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstLetsGo) {
-    const std::string dir = ::testing::TempDir() + "tessaline_lock";
-    std::filesystem::create_directories(dir);
+    const TestDir scratch("tessaline_lock_");
+    const std::string dir = scratch.Path();
     CSingleInstance first(dir), second(dir);
     ASSERT_TRUE(first.Acquire());
     EXPECT_FALSE(second.Acquire());
