@@ -71,6 +71,7 @@ StartupEnd CCorvinetApp::Start() {
     std::error_code ec;
     if (!m_app.strAppPath.empty()) std::filesystem::create_directories(m_app.strAppPath, ec);
     if (m_opt.nPort >= 1 && m_opt.nPort <= 4) m_app.nPort = m_opt.nPort;
+    Stage("settings");
 
     m_rcWorkArea = m_s.workArea;
     if (m_rcWorkArea.isEmpty()) {
@@ -90,6 +91,7 @@ StartupEnd CCorvinetApp::Start() {
     m_pDevices->Fill(plat.devicePath);
     LinkSetPlatform(plat);
     LinkInit();
+    Stage("link set up");
 
     // The document with its decks, the frame (hidden) and the splash window.
     ExportServices exports{m_s.pSettings, m_s.pMachineSettings, nullptr};
@@ -97,6 +99,7 @@ StartupEnd CCorvinetApp::Start() {
     Link().plat.units = m_pDoc.get();
     if (!m_opt.strCdDevice.empty() && m_pDoc->PcDrive()) m_pDoc->PcDrive()->SetDevice(m_opt.strCdDevice);
     m_pHints = std::make_unique<CViewHints>(*m_pDoc);
+    Stage("document");
     m_pFrame = std::make_unique<CMainFrame>(*this);
     m_pFrame->Place(m_rcWorkArea, ToolBar());
     m_pFrame->onCloseRequest = [this] { return OnCloseRequest(); };
@@ -110,6 +113,7 @@ StartupEnd CCorvinetApp::Start() {
         else if (h.nHint == kHintRepaintAll) bar->update();
     });
     InstallAccelerators();
+    Stage("frame and bar");
     if (m_opt.bSplash) {
         m_pSplash = new CStartSplash([this] { return SplashReady(); },
                                      [this](bool failed) {
@@ -121,6 +125,7 @@ StartupEnd CCorvinetApp::Start() {
         m_pSplash->show();
     }
     m_nViewMode = kModeMd;
+    Stage("splash window");
 
     // Steps 9 to 16.
     StartupServices services;
@@ -136,6 +141,7 @@ StartupEnd CCorvinetApp::Start() {
     m_app.nPort = port;
     m_bStartError = startup.StartError();
     m_bPcOpen = startup.PcCdError() == 0 && m_pDoc->PcDrive() && m_pDoc->PcDrive()->IsOpen();
+    Stage("views");
     if (end == StartupEnd::Running) {
         m_bStarted = true;
         if (!m_pSplash) ShowMainBar();  // without the splash window nobody else shows the bar
@@ -159,6 +165,7 @@ void CCorvinetApp::ShowMainBar() {
     if (!m_pFrame || m_pFrame->isVisible()) return;
     m_pFrame->show();
     m_pFrame->repaint();
+    Stage("main bar shown");
     if (auto* p = dynamic_cast<CQtPrompts*>(m_s.pPrompts)) p->SetParent(m_pFrame.get());
     if (m_s.workArea.isEmpty()) m_workAreaTimer.start();  // a work area handed in stays
     if (onMainBarShown) onMainBarShown();
@@ -245,6 +252,7 @@ void CCorvinetApp::CreateSubWindows() {
         {SubWindow::PcCd, "PCCDウインドウ", kKindCd | kKindPcCd},
         {SubWindow::PcCdMd, "PCCD - MDウインドウ", kKindCdMd | kKindPcCd},
     };
+    Stage("link open, PC drive");
     int n = 0;
     for (const Kind& s : kKinds) {
         CDiscWin* w = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, m_pFrame.get());
@@ -258,12 +266,16 @@ void CCorvinetApp::CreateSubWindows() {
 void CCorvinetApp::StartLinkTimer() { m_linkTimer.start(); }
 
 void CCorvinetApp::RunProgressWindow(const std::function<void()>& work) {
+    Stage("sub-windows");
     CStartupDialog dlg([this, &work](CStartupDialog& d) {
         m_pStartDlg = &d;
+        Stage("progress window up");
         work();
         m_pStartDlg = nullptr;
+        Stage("decks read");
     });
     dlg.exec();
+    Stage("progress window closed");
 }
 
 void CCorvinetApp::CreateViews(SubWindow window, uint32_t deckKind) {
