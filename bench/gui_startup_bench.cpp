@@ -10,7 +10,15 @@
 //
 // The floor: the frames of `tessaline-cli --frames md show` and `cd show` (each opens the link
 // and brings one deck up as start-up does), less one link opening (`status`), as the frames'
-// prescribed pauses and bytes add up (see cli_bench.h).
+// prescribed pauses and bytes add up (see cli_bench.h). Start-up's own frames are traced as
+// well and give a second floor: the decks' initialisation exchanges more than the two shows
+// (the CD's track times twice, every slot's titles, the MD's times between its titles), so
+// the time over that floor is what the program itself adds. With the splash window the bar
+// comes at the splash's first 200 ms check after a deck is ready, usually while the other
+// deck is still read; its own-frames floor then counts the frames up to the bar.
+//
+// The stages: the time each stage of start-up took (median), the time the link's waits spent
+// handling window events, and GUI_STARTUP_TRACE=FILE keeps the frames (see below).
 //
 // usage: bench_gui_startup_bench [RUNS] [BUILD_DIR]
 #include <sys/resource.h>
@@ -21,6 +29,8 @@
 #include <QTimer>
 
 #include "bench/cli_bench.h"
+#include "link/link_codec.h"
+#include "link/link_state.h"
 #include "link/link_transport.h"
 #include "platform/clock.h"
 #include "platform/posix_serial_port.h"
@@ -31,6 +41,12 @@
 
 namespace {
 
+std::string Hex(uint8_t b) {
+    char s[4];
+    std::snprintf(s, sizeof s, "%02X", b);
+    return s;
+}
+
 double CpuSeconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -39,6 +55,11 @@ double CpuSeconds() {
 
 struct Figures {
     std::vector<double> barMs;
+    // Per run: each start-up stage with the time it ended (ms from the start), and the time the
+    // link's waits spent handling window events.
+    std::vector<std::vector<std::pair<std::string, double>>> stages;
+    std::vector<double> pumpMs;
+    std::vector<double> ownFloorMs;  // the floor of the frames this start-up itself exchanged
     long maxRssKb = 0;
     double idleCpuPercent = -1;
 };
@@ -69,6 +90,39 @@ bool StartOnce(const std::string& sim, const std::filesystem::path& dir, bool sp
     {
         CCorvinetApp app(s, o);
         app.onMainBarShown = [&] { barMs = static_cast<double>(t.nsecsElapsed()) / 1e6; };
+        std::vector<std::pair<std::string, double>> stages;
+        // The frames up to the bar, in the command-line tool's trace form, for their floor.
+        const std::string tracePath = (dir / "gui-trace.txt").string();
+        std::ofstream trace(tracePath);
+        bool firstSent = false;
+        app.onStartupStage = [&](const char* stage) {
+            stages.emplace_back(stage, static_cast<double>(t.nsecsElapsed()) / 1e6);
+            if (std::string(stage) != "link set up") return;
+            LinkPlatform plat = Link().plat;
+            plat.trace = [&](TraceDirection dir, const uint8_t* bytes, int n) {
+                if (barMs >= 0) return;
+                if (dir == TraceDirection::Sent && !firstSent) {
+                    // The settle wait of the link's opening is over.
+                    firstSent = true;
+                    stages.emplace_back("link: first frame written", static_cast<double>(t.nsecsElapsed()) / 1e6);
+                }
+                char line[16];
+                std::snprintf(line, sizeof line, "%8.3f ", static_cast<double>(t.nsecsElapsed()) / 1e9);
+                trace << line;
+                if (dir == TraceDirection::Sent) {
+                    trace << "->";
+                    for (int i = 0; i < n; ++i) trace << ' ' << Hex(bytes[i]);
+                } else {
+                    LinkFrame fr;
+                    for (int i = 0; i < n && i < kFrameBytes; ++i) fr.b[i] = bytes[i];
+                    trace << "<- frame [";
+                    for (int i = 0; i < fr.DataLength(); ++i) trace << (i ? " " : "") << Hex(fr.Data()[i]);
+                    trace << ']';
+                }
+                trace << '\n';
+            };
+            LinkSetPlatform(plat);
+        };
         if (app.Start() != StartupEnd::Running) return false;
         QEventLoop loop;
         QTimer poll;
@@ -79,6 +133,15 @@ bool StartOnce(const std::string& sim, const std::filesystem::path& dir, bool sp
         if (barMs < 0) loop.exec();
         poll.stop();  // not to be counted in the idle CPU below
         f.barMs.push_back(barMs);
+        f.stages.push_back(stages);
+        f.pumpMs.push_back(static_cast<double>(app.Pump().Nanoseconds()) / 1e6);
+        trace.close();
+        // GUI_STARTUP_TRACE=FILE keeps the frames of the last start-up without the splash window
+        // (FILE.md, FILE.cd, FILE.status: the command-line tool's runs the floor comes from).
+        const char* keep = std::getenv("GUI_STARTUP_TRACE");
+        if (keep && !splash)
+            std::filesystem::copy_file(tracePath, keep, std::filesystem::copy_options::overwrite_existing);
+        f.ownFloorMs.push_back(bench::FromTrace(tracePath).floorMs);
         if (idleSeconds > 0) {
             const double cpu0 = CpuSeconds();
             QElapsedTimer idle;
@@ -118,6 +181,9 @@ int main(int argc, char** argv) {
         args.insert(args.end(), cmd.begin(), cmd.end());
         const std::string trace = (dir / "trace.txt").string();
         bench::RunCli(cli, args, "", trace);
+        if (const char* keep = std::getenv("GUI_STARTUP_TRACE"))
+            std::filesystem::copy_file(trace, std::string(keep) + "." + cmd.front(),
+                                       std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove_all(dir / "cli-data");
         return bench::FromTrace(trace);
     };
@@ -143,8 +209,31 @@ int main(int argc, char** argv) {
     table.Row("main bar shown, worst (ms)", [](const Figures& f) { return bench::Num("%.0f", bench::Max(f.barMs)); });
     table.Row("over the floor, median (ms)",
               [&](const Figures& f) { return bench::Num("%+.0f", bench::Median(f.barMs) - floorMs); });
+    table.Row("its own frames' floor, median (ms)", [](const Figures& f) { return bench::Num("%.0f", bench::Median(f.ownFloorMs)); });
+    table.Row("over its own frames' floor (ms)", [](const Figures& f) {
+        std::vector<double> over;
+        for (size_t i = 0; i < f.barMs.size() && i < f.ownFloorMs.size(); ++i) over.push_back(f.barMs[i] - f.ownFloorMs[i]);
+        return bench::Num("%+.0f", bench::Median(over));
+    });
     table.Row("peak resident memory (MB)", [](const Figures& f) { return bench::Num("%.1f", f.maxRssKb / 1024.0); });
     table.Row("idle CPU, link timer running (%)", [](const Figures& f) { return bench::Num("%.2f", f.idleCpuPercent); });
     std::printf("\ntargets: floor + 300 ms, 80 MB, 0.5 %% idle CPU\n");
+
+    // Where the time goes: each stage's own time (median over the runs), in the order of the
+    // first run. The link's stages hold the protocol's time; the others are the program's own.
+    for (const auto& [name, f] : cases) {
+        if (f.stages.empty()) continue;
+        std::printf("\nstart-up stages, %s (ms, median):\n", name);
+        const auto& order = f.stages.front();
+        for (size_t i = 0; i < order.size(); ++i) {
+            std::vector<double> own;
+            for (const auto& run : f.stages)
+                if (i < run.size() && run[i].first == order[i].first)
+                    own.push_back(run[i].second - (i == 0 ? 0.0 : run[i - 1].second));
+            std::printf("  %-28s %7.1f\n", order[i].first.c_str(), bench::Median(own));
+        }
+        std::printf("  %-28s %7.1f\n", "(events handled in waits)", bench::Median(f.pumpMs));
+        std::printf("  %-28s %7.1f\n", "(floor of its own frames)", bench::Median(f.ownFloorMs));
+    }
     return 0;
 }

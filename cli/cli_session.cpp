@@ -12,6 +12,7 @@
 #include "link/link_transport.h"
 #include "platform/qt_settings.h"
 #include "resources/strings.h"
+#include "shell/startup.h"
 
 std::string TerminalPrompts::TerminalText(const MessageBoxRequest& box, const std::string& command) {
     const std::string& t = box.strText;
@@ -88,8 +89,9 @@ CliSession::CliSession(CliContext& ctx)
     plat.port = &m_port;
     plat.prompts = &m_prompts;
     plat.messages = &m_messages;
-    for (int n = 1; n <= 4; ++n) plat.devicePath[n] = SerialDevicePath(*m_pSettings, n);
-    if (!ctx.strDevice.empty()) plat.devicePath[m_nPort] = ctx.strDevice;
+    CPortDevices devices(m_pSettings.get());
+    devices.Override(m_nPort, ctx.strDevice);
+    devices.Fill(plat.devicePath);
     m_strDevice = plat.devicePath[m_nPort];
     LinkSetPlatform(plat);
     LinkInit();

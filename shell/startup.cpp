@@ -52,11 +52,32 @@ int OpenPcCdDrive(CPcCdDrive& drive, const ShowBox& box, IClock& clock) {
     return r;
 }
 
+void CPortDevices::Override(int port, std::string device) {
+    m_nOverridePort = device.empty() ? 0 : port;
+    m_strOverride = std::move(device);
+}
+
+std::string CPortDevices::Path(int port) const {
+    if (m_nOverridePort != 0 && port == m_nOverridePort) return m_strOverride;
+    return m_pSettings ? SerialDevicePath(*m_pSettings, port) : std::string();
+}
+
+void CPortDevices::Set(int port, const std::string& device) {
+    if (port == m_nOverridePort) Override(0, {});
+    if (m_pSettings) m_pSettings->SetString("Ports", "COM" + std::to_string(port), device);
+}
+
+void CPortDevices::Fill(std::string (&paths)[5]) const {
+    for (int n = 1; n <= 4; ++n) paths[n] = Path(n);
+}
+
 int CStartup::OpenLink(int& port) {
     LinkState& L = Link();
+    CPortDevices fromSettings(m_s.pSettings);
+    const CPortDevices& devices = m_s.pDevices ? *m_s.pDevices : fromSettings;
     for (;;) {
         // The port dialog may have mapped the port to another device.
-        if (m_s.pSettings && port >= 1 && port <= 4) L.plat.devicePath[port] = SerialDevicePath(*m_s.pSettings, port);
+        if ((m_s.pDevices || m_s.pSettings) && port >= 1 && port <= 4) L.plat.devicePath[port] = devices.Path(port);
         const int r = LinkOpen(port);
         if (r == 0) return 0;
         int chosen = port;

@@ -20,6 +20,26 @@ class ISettings;
 
 using ShowBox = std::function<int(const MessageBoxRequest&)>;
 
+// The device each of COM1 to COM4 opens: the one in the settings (section "Ports"), except that a
+// device given on the command line (--device) stands for one port's device until the user gives
+// that port another device in the port dialog. The user's settings are not changed by the option.
+class CPortDevices {
+public:
+    explicit CPortDevices(ISettings* settings) : m_pSettings(settings) {}
+    // `device` empty: no override.
+    void Override(int port, std::string device);
+    std::string Path(int port) const;
+    // The user's choice for `port`: kept in the settings; ends the override of that port.
+    void Set(int port, const std::string& device);
+    // Every port's device, index 1 to 4 (the link platform's table).
+    void Fill(std::string (&paths)[5]) const;
+
+private:
+    ISettings* m_pSettings;
+    int m_nOverridePort = 0;
+    std::string m_strOverride;
+};
+
 // The port dialog: "Select a Serial port", COM1 to COM4 with `port` preselected and `message`
 // shown (`detail` says in plain words what went wrong with the device, may be empty). True with
 // the chosen port on OK, false on Quit. The dialog may change the device a port maps to; it keeps
@@ -74,6 +94,7 @@ enum class StartupEnd {
 
 struct StartupServices {
     ISettings* pSettings = nullptr;       // the device path of each port
+    CPortDevices* pDevices = nullptr;     // when set, the devices come from it (--device)
     IPortChooser* pPorts = nullptr;
     IStartupWindows* pWindows = nullptr;
     ShowBox box;                          // message boxes

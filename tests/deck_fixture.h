@@ -2,13 +2,13 @@
 // decks, a host that records every hint and message box, and a program folder of the test's own.
 #pragma once
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "test_dir.h"
 #include "link_sim_fixture.h"
 #include "platform/timers.h"
 #include "recording_deck_host.h"
@@ -25,11 +25,7 @@ protected:
     void SetUp() override {
         LinkWithSimulator::SetUp();
         host.pTimers = &clockTimers;
-        // The process id keeps two test runs on one machine out of each other's folders.
-        folder = ::testing::TempDir() + "tessaline_decks_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = MakeTestDir("tessaline_decks_");
     }
     void TearDown() override {
         doc.reset();

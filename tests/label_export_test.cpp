@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "test_dir.h"
 #include "deck_fixture.h"
 #include "md/md_unit.h"
 #include "platform/process_launcher.h"
@@ -166,9 +167,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        dir = ::testing::TempDir() + "tessaline_export_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
+        dir = MakeTestDir("tessaline_export_");
         fs::create_directories(dir + "/app");
         fs::create_directories(dir + "/slp");
     }
@@ -331,13 +330,15 @@ TEST_F(LabelExport, TheLabelMakerIsStartedWithItsArgumentsAndNoShell) {
 }
 
 TEST(ProcessLauncher, FindsARunningProgramByItsFileName) {
-    const std::string dir = ::testing::TempDir() + "tessaline_running";
-    fs::create_directories(dir);
-    const std::string program = dir + "/SLPMD";
+    const TestDir scratch("tessaline_running_");
+    const std::string dir = scratch.Path();
+    // Named for this process: another run of the tests at the same time has its own.
+    const std::string name = "SLPMD" + std::to_string(getpid());
+    const std::string program = dir + "/" + name;
     std::ofstream(program) << "#!/bin/sh\nsleep 30\n";
     fs::permissions(program, fs::perms::owner_all);
     PosixProcessLauncher launcher;
-    EXPECT_FALSE(launcher.IsRunning("SLPMD"));
+    EXPECT_FALSE(launcher.IsRunning(name));
     // Started by hand, so that the test can end it.
     const pid_t pid = fork();
     if (pid == 0) {
@@ -348,12 +349,11 @@ TEST(ProcessLauncher, FindsARunningProgramByItsFileName) {
     ASSERT_GT(pid, 0);
     bool seen = false;
     for (int i = 0; i < 200 && !seen; ++i) {
-        seen = launcher.IsRunning("SLPMD");
+        seen = launcher.IsRunning(name);
         if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    fs::remove_all(dir);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(launcher.IsRunning("LumaLabel"));
 }

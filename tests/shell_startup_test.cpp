@@ -134,6 +134,37 @@ TEST_F(Startup, APortThatFailsOpensThePortDialogWithThatPortUntilOneWorks) {
     EXPECT_EQ(port, 2);  // the port last used, written back at exit
 }
 
+TEST_F(Startup, ACommandLineDeviceStandsForThePortOnEveryTryUntilTheDialogGivesThePortAnother) {
+    // The settings' device leads nowhere; the option's device is the line and is not written.
+    settings.SetString("Ports", "COM1", "/dev/nothing");
+    CPortDevices devices(&settings);
+    devices.Override(1, "/dev/ttyS0");
+    MakeDocument(false);
+    StartupServices s = Services();
+    s.pDevices = &devices;
+    int port = 1;
+    EXPECT_EQ(CStartup(s).OpenLink(port), 0);
+    EXPECT_TRUE(ports.shown.empty());
+    EXPECT_EQ(SerialDevicePath(settings, 1), "/dev/nothing");
+    LinkClose();
+
+    // An option's device that fails: OK on the same port tries it again; a device the user
+    // types for that port replaces it and is kept.
+    CPortDevices wrong(&settings);
+    wrong.Override(1, "/dev/missing");
+    ports.answers = {1, 1};
+    int tries = 0;
+    ports.onChoose = [&](int p) {
+        if (++tries == 2) wrong.Set(p, "/dev/ttyS0");
+    };
+    s.pDevices = &wrong;
+    port = 1;
+    EXPECT_EQ(CStartup(s).OpenLink(port), 0);
+    EXPECT_EQ(ports.shown.size(), 2u);  // after the first try and after the retry of the option's device
+    EXPECT_EQ(wrong.Path(1), "/dev/ttyS0");
+    EXPECT_EQ(SerialDevicePath(settings, 1), "/dev/ttyS0");
+}
+
 TEST_F(Startup, NoAnswerFromTheInterfaceSaysTheCableIsNotConnectedAndQuitEndsStartUp) {
     settings.SetString("Ports", "COM1", "/dev/ttyS0");
     sim->SetFaults({.bCablePulled = true});

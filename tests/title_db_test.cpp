@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_dir.h"
 #include "fault_block_file.h"
 #include "title_db_file_builder.h"
 #include "units/title_db.h"
@@ -87,9 +88,10 @@ protected:
     void TearDown() override {
         for (int h = 0; h < kTitleDbHandles; ++h) TitleDbClose(h);
     }
-    std::string TempPath(const std::string& name) {
-        return ::testing::TempDir() + "tessaline_" + std::to_string(::getpid()) + "_" + name;
-    }
+    std::string TempPath(const std::string& name) { return m_dir.Path() + "/" + name; }
+
+private:
+    TestDir m_dir{"tessaline_titledb_"};
 };
 
 // Three discs of an MD file with two sets: A and B in hash chain 4, C in chain 7, in slots 1, 2

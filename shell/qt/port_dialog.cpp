@@ -58,7 +58,7 @@ QString CPortDialog::Message() const { return m_pMessage->text(); }
 
 bool CPortDialogChooser::ChoosePort(const std::string& message, const std::string& detail, int& port) {
     std::array<std::string, 5> paths;
-    for (int n = 1; n <= 4; ++n) paths[n] = SerialDevicePath(m_settings, n);
+    for (int n = 1; n <= 4; ++n) paths[n] = m_devices.Path(n);
     QString text = QString::fromStdString(message);
     if (!detail.empty()) text += QStringLiteral("\n") + QString::fromStdString(detail);
     CPortDialog dlg(text, port, paths);
@@ -67,7 +67,7 @@ bool CPortDialogChooser::ChoosePort(const std::string& message, const std::strin
     if (dlg.SelectedPort() >= 1 && dlg.SelectedPort() <= 4) port = dlg.SelectedPort();
     for (int n = 1; n <= 4; ++n) {
         const std::string p = dlg.DevicePath(n);
-        if (!p.empty() && p != paths[n]) m_settings.SetString("Ports", "COM" + std::to_string(n), p);
+        if (!p.empty() && p != paths[n]) m_devices.Set(n, p);
     }
     return true;
 }

@@ -9,8 +9,6 @@
 
 #include "shell/startup.h"
 
-class ISettings;
-
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -35,9 +33,9 @@ private:
 // (section "Ports"), where the link's next try reads them.
 class CPortDialogChooser final : public IPortChooser {
 public:
-    explicit CPortDialogChooser(ISettings& settings) : m_settings(settings) {}
+    explicit CPortDialogChooser(CPortDevices& devices) : m_devices(devices) {}
     bool ChoosePort(const std::string& message, const std::string& detail, int& port) override;
 
 private:
-    ISettings& m_settings;
+    CPortDevices& m_devices;
 };

@@ -9,7 +9,10 @@ class CQtEventPump final : public IEventPump {
 public:
     void PumpEvents() override;
     int Count() const { return m_nCount; }
+    // Time spent handling events in the waits, for the start-up figures.
+    long long Nanoseconds() const { return m_nNs; }
 
 private:
     int m_nCount = 0;
+    long long m_nNs = 0;
 };

@@ -17,7 +17,6 @@
 #include "platform/event_pump.h"
 #include "platform/settings.h"
 #include "shell/qt/about_box.h"
-#include "shell/qt/device_override.h"
 #include "shell/qt/main_frame.h"
 #include "shell/qt/port_dialog.h"
 #include "shell/qt/qt_prompts.h"
@@ -36,13 +35,14 @@
 CCorvinetApp::CCorvinetApp(const AppServices& services, const AppOptions& options)
     : m_s(services), m_opt(options) {
     const int port = m_opt.nPort >= 1 && m_opt.nPort <= 4 ? m_opt.nPort : m_s.pSettings->GetInt(kMainBarSection, "Port", 1);
-    m_pStartSettings = std::make_unique<CDeviceOverrideSettings>(*m_s.pSettings, port, m_opt.strDevice);
+    m_pDevices = std::make_unique<CPortDevices>(m_s.pSettings);
+    m_pDevices->Override(port, m_opt.strDevice);
     if (!m_s.pPrompts) {
         m_pOwnPrompts = std::make_unique<CQtPrompts>();
         m_s.pPrompts = m_pOwnPrompts.get();
     }
     if (!m_s.pPorts) {
-        m_pOwnPorts = std::make_unique<CPortDialogChooser>(*m_pStartSettings);
+        m_pOwnPorts = std::make_unique<CPortDialogChooser>(*m_pDevices);
         m_s.pPorts = m_pOwnPorts.get();
     }
     m_linkTimer.setInterval(100);
@@ -71,6 +71,7 @@ StartupEnd CCorvinetApp::Start() {
     std::error_code ec;
     if (!m_app.strAppPath.empty()) std::filesystem::create_directories(m_app.strAppPath, ec);
     if (m_opt.nPort >= 1 && m_opt.nPort <= 4) m_app.nPort = m_opt.nPort;
+    Stage("settings");
 
     m_rcWorkArea = m_s.workArea;
     if (m_rcWorkArea.isEmpty()) {
@@ -87,9 +88,10 @@ StartupEnd CCorvinetApp::Start() {
     plat.port = m_pPort.get();
     plat.prompts = m_s.pPrompts;
     plat.messages = &m_messages;
-    for (int n = 1; n <= 4; ++n) plat.devicePath[n] = SerialDevicePath(*m_pStartSettings, n);
+    m_pDevices->Fill(plat.devicePath);
     LinkSetPlatform(plat);
     LinkInit();
+    Stage("link set up");
 
     // The document with its decks, the frame (hidden) and the splash window.
     ExportServices exports{m_s.pSettings, m_s.pMachineSettings, nullptr};
@@ -97,6 +99,7 @@ StartupEnd CCorvinetApp::Start() {
     Link().plat.units = m_pDoc.get();
     if (!m_opt.strCdDevice.empty() && m_pDoc->PcDrive()) m_pDoc->PcDrive()->SetDevice(m_opt.strCdDevice);
     m_pHints = std::make_unique<CViewHints>(*m_pDoc);
+    Stage("document");
     m_pFrame = std::make_unique<CMainFrame>(*this);
     m_pFrame->Place(m_rcWorkArea, ToolBar());
     m_pFrame->onCloseRequest = [this] { return OnCloseRequest(); };
@@ -110,6 +113,7 @@ StartupEnd CCorvinetApp::Start() {
         else if (h.nHint == kHintRepaintAll) bar->update();
     });
     InstallAccelerators();
+    Stage("frame and bar");
     if (m_opt.bSplash) {
         m_pSplash = new CStartSplash([this] { return SplashReady(); },
                                      [this](bool failed) {
@@ -121,10 +125,12 @@ StartupEnd CCorvinetApp::Start() {
         m_pSplash->show();
     }
     m_nViewMode = kModeMd;
+    Stage("splash window");
 
     // Steps 9 to 16.
     StartupServices services;
-    services.pSettings = m_pStartSettings.get();
+    services.pSettings = m_s.pSettings;
+    services.pDevices = m_pDevices.get();
     services.pPorts = m_s.pPorts;
     services.pWindows = this;
     services.box = [this](const MessageBoxRequest& b) { return MessageBox(b); };
@@ -135,6 +141,7 @@ StartupEnd CCorvinetApp::Start() {
     m_app.nPort = port;
     m_bStartError = startup.StartError();
     m_bPcOpen = startup.PcCdError() == 0 && m_pDoc->PcDrive() && m_pDoc->PcDrive()->IsOpen();
+    Stage("views");
     if (end == StartupEnd::Running) {
         m_bStarted = true;
         if (!m_pSplash) ShowMainBar();  // without the splash window nobody else shows the bar
@@ -158,6 +165,7 @@ void CCorvinetApp::ShowMainBar() {
     if (!m_pFrame || m_pFrame->isVisible()) return;
     m_pFrame->show();
     m_pFrame->repaint();
+    Stage("main bar shown");
     if (auto* p = dynamic_cast<CQtPrompts*>(m_s.pPrompts)) p->SetParent(m_pFrame.get());
     if (m_s.workArea.isEmpty()) m_workAreaTimer.start();  // a work area handed in stays
     if (onMainBarShown) onMainBarShown();
@@ -244,6 +252,7 @@ void CCorvinetApp::CreateSubWindows() {
         {SubWindow::PcCd, "PCCDウインドウ", kKindCd | kKindPcCd},
         {SubWindow::PcCdMd, "PCCD - MDウインドウ", kKindCdMd | kKindPcCd},
     };
+    Stage("link open, PC drive");
     int n = 0;
     for (const Kind& s : kKinds) {
         CDiscWin* w = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, m_pFrame.get());
@@ -257,12 +266,16 @@ void CCorvinetApp::CreateSubWindows() {
 void CCorvinetApp::StartLinkTimer() { m_linkTimer.start(); }
 
 void CCorvinetApp::RunProgressWindow(const std::function<void()>& work) {
+    Stage("sub-windows");
     CStartupDialog dlg([this, &work](CStartupDialog& d) {
         m_pStartDlg = &d;
+        Stage("progress window up");
         work();
         m_pStartDlg = nullptr;
+        Stage("decks read");
     });
     dlg.exec();
+    Stage("progress window closed");
 }
 
 void CCorvinetApp::CreateViews(SubWindow window, uint32_t deckKind) {

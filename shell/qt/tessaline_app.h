@@ -83,6 +83,9 @@ public:
     bool LinkTick();
     // Called once start-up has ended and the main bar is to be seen.
     std::function<void()> onMainBarShown;
+    // Called as start-up passes each of its stages (for the start-up figures).
+    std::function<void(const char* stage)> onStartupStage;
+    const CQtEventPump& Pump() const { return m_pump; }
     // Called when the program is to end (a close that went through, start-up that failed late).
     std::function<void()> onQuit;
 
@@ -133,6 +136,9 @@ public:
     void EndMove() override;
 
 private:
+    void Stage(const char* stage) {
+        if (onStartupStage) onStartupStage(stage);
+    }
     int SplashReady();
     void ShowMainBar();
     void InstallAccelerators();
@@ -144,7 +150,7 @@ private:
     AppOptions m_opt;
     std::unique_ptr<IPrompts> m_pOwnPrompts;
     std::unique_ptr<IPortChooser> m_pOwnPorts;
-    std::unique_ptr<ISettings> m_pStartSettings;  // the settings with --device over them
+    std::unique_ptr<CPortDevices> m_pDevices;  // each port's device, --device over the settings
     std::unique_ptr<PumpingClock> m_pClock;
     std::unique_ptr<PumpingSerialPort> m_pPort;
     CQtEventPump m_pump;

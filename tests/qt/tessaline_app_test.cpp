@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "test_dir.h"
 #include "link/link_requests.h"
 #include "link/link_state.h"
 #include "link/link_transport.h"
@@ -75,10 +76,7 @@ protected:
     AppOptions options;
 
     void SetUp() override {
-        folder = ::testing::TempDir() + "tessaline_app_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = MakeTestDir("tessaline_app_");
         options.bSplash = false;
         options.strDataDir = folder + "/data";
     }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "test_dir.h"
 #include "platform/settings.h"
 #include "shell/qt/about_box.h"
 #include "shell/qt/platform_choice.h"
@@ -23,8 +24,8 @@
 namespace {
 
 TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstLetsGo) {
-    const std::string dir = ::testing::TempDir() + "tessaline_lock";
-    std::filesystem::create_directories(dir);
+    const TestDir scratch("tessaline_lock_");
+    const std::string dir = scratch.Path();
     CSingleInstance first(dir), second(dir);
     ASSERT_TRUE(first.Acquire());
     EXPECT_FALSE(second.Acquire());
@@ -51,10 +52,13 @@ TEST(PortDialog, OpensWithThePortCheckedAndReturnsTheChoice) {
 
 TEST(PortDialog, ChooserKeepsAChangedDeviceInTheSettings) {
     MemorySettings settings;
-    CPortDialogChooser chooser(settings);
+    CPortDevices devices(&settings);
+    devices.Override(1, "/dev/pts/9");  // --device: shown for its port, never written
+    CPortDialogChooser chooser(devices);
     QTimer::singleShot(0, [] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("device1"))->text(), QStringLiteral("/dev/pts/9"));
         dlg->findChild<QRadioButton*>(QStringLiteral("com2"))->click();
         dlg->findChild<QLineEdit*>(QStringLiteral("device2"))->setText(QStringLiteral("/dev/ttyUSB7"));
         dlg->accept();
@@ -64,6 +68,7 @@ TEST(PortDialog, ChooserKeepsAChangedDeviceInTheSettings) {
     EXPECT_EQ(port, 2);
     EXPECT_EQ(SerialDevicePath(settings, 2), "/dev/ttyUSB7");
     EXPECT_EQ(SerialDevicePath(settings, 1), "/dev/ttyS0");
+    EXPECT_EQ(devices.Path(1), "/dev/pts/9");
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>(QStringLiteral("quit"))->click(); });
     EXPECT_FALSE(chooser.ChoosePort(str::kCommPortError, "", port));
