@@ -22,10 +22,7 @@ class AudioFiles : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              (std::string("tessaline_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = MakeTestDir("tessaline_files_");
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path Tone(const std::string& name, double seconds, const ToneTags& tags = {}, int format = SF_FORMAT_FLAC,

@@ -33,10 +33,7 @@ class TitleDbOpenOrStartTest : public ::testing::Test {
 protected:
     std::string dir;
     void SetUp() override {
-        dir = ::testing::TempDir() + "tessaline_dbopen_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = MakeTestDir("tessaline_dbopen_") + "/";
     }
     void TearDown() override { fs::remove_all(dir); }
 
