@@ -22,7 +22,7 @@ int CliDeckHost::MessageBox(const MessageBoxRequest& box) {
         m_err << "\r\033[K";
         m_bProgressDrawn = false;
     }
-    ++m_nBoxes;
+    if (!box.bNotice) ++m_nBoxes;  // a notice is no failure of the command
     return m_prompts.MessageBox(box);
 }
 

@@ -21,6 +21,9 @@ struct MessageBoxRequest {
     MbModality modality = MbModality::Application;
     // The button preselected, by its answer (IDYES, IDNO, ...); 0 for the first button.
     int nDefault = 0;
+    // Tells of something already done and asks nothing (a damaged title database kept aside):
+    // the operation it came up in has not failed.
+    bool bNotice = false;
 };
 
 class IPrompts {

@@ -105,7 +105,9 @@ int CDeckUnit::OpenDatabase(const char* name, int kind, int sets, int slots) {
         char text[1024];
         std::snprintf(text, sizeof text, str::kDbKeptAsideFormat, m_strDbPath.c_str(),
                       aside.strReason.c_str(), aside.strKeptAs.c_str());
-        Box(text, str::kAppName, MbIcon::Exclamation, MbModality::System);
+        MessageBoxRequest box{text, str::kAppName, MbIcon::Exclamation, MbButtons::Ok, MbModality::System};
+        box.bNotice = true;
+        m_host.MessageBox(box);
     }
     if (r != 0) return r;
     m_hDb = static_cast<int16_t>(h);
