@@ -248,9 +248,6 @@ int CmdDub(CliContext& ctx) {
     };
 
     if (md.GetRecState() == 1 && !failed && !InterruptGuard::Interrupted()) {
-        // What the source reported while the deck got ready is taken before the record key, so
-        // that an old track change of the PC's drive is not taken for the start of its track.
-        run.Wait(0);
         md.Transport(1);
         progress.Draw(md);
         if (!run.Wait(kStartWaitMs, [&] { return InterruptGuard::Interrupted() || md.GetRecState() != 1; }))

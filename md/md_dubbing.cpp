@@ -834,6 +834,12 @@ void CMdUnit::OnDubSourceNotify(int code) {
             StartSourceTrack();
             return;
         }
+        // The PC drive's notices wait in the queue with the units' frames: a track change to
+        // track 1 that its position timer reported before the record key (its stopped status
+        // names no track, its next tick names track 1 again) is handled after the positioning,
+        // as if it were the positioning's, and the positioning's own then comes while the track
+        // starts. One that names the track being started is no skip.
+        if (source == kAddrPcDrive && m_nDubStep == kDubStarting && track == wanted) return;
         EndDubbingUnasked(DubMessage(str::kDubSourceSkipped, track));
         return;
     }

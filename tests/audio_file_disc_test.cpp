@@ -1,10 +1,14 @@
 // The PC's audio files as a disc: reading a folder, a playlist and a cue sheet into tracks and
 // titles, playing them as the PC's drive plays a CD (on the null output and the virtual clock),
 // the mixer check of the PCM line, and dubbing them to the simulated MD.
+#include <algorithm>
+#include <iterator>
+
 #include "audio_tone_files.h"
 #include "cp932_text.h"
 #include "deck_fixture.h"
 
+#include "link/link_dispatch.h"
 #include "md/md_unit.h"
 #include "platform/audio_file_cd.h"
 #include "platform/fake_mixer.h"
@@ -302,6 +306,12 @@ TEST_F(AudioFileDubbing, TwoFilesAreDubbedWithTheirTitles) {
     doc->RunLink(messages, 1500);
     ASSERT_EQ(host.inputConfirmations.size(), 1u);
     EXPECT_EQ(host.inputConfirmations[0].first, std::string(str::kInputAnalog) + str::kMixerWaveMuted);
+    // A track change to track 1 that the drive's position timer reported while the deck got
+    // ready is still queued when the record key is pressed: it is not a skip.
+    LinkFrame stale;
+    const uint8_t bytes[] = {0x90, 11, 0x70, 0x0A, 4, 0x50, 1, 1, 0, 8, 0xFF};
+    std::copy(std::begin(bytes), std::end(bytes), stale.b);
+    LinkDispatch(stale);
     md().Transport(1);
     Follow();
     ASSERT_EQ(md().GetRecState(), 0);

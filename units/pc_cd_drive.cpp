@@ -428,7 +428,9 @@ bool CPcCdDrive::DeliverPlayEnded() {
     while (m_wDeviceId && m_cd.TakePlayEnded(&why)) {
         any = true;
         // A one-track play of the disc's last track ends with the disc, not at a next track.
-        if (m_bHold && m_nMode == kOneTrack && why == PlayEnd::Completed) m_bOneTrackEnded = true;
+        // While holding, the play is the one-track play (the play key is ignored); its mode is no
+        // test, since a status read while it plays turns it into a plain play.
+        if (m_bHold && why == PlayEnd::Completed) m_bOneTrackEnded = true;
         OnMciNotify();
     }
     return any;
