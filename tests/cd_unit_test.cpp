@@ -1,5 +1,6 @@
 // The CD deck against the simulated CD player and changer.
 #include "deck_fixture.h"
+#include "drop_reply_line.h"
 
 #include "link/link_dispatch.h"
 #include "md/md_unit.h"
@@ -32,6 +33,20 @@ std::string FiledDiscTitle(int handle, int slot) {
 
 class CdDeck : public DeckFixture {
 protected:
+    std::unique_ptr<DropReplyLine> line;
+
+    // Starts the program behind a line that can lose one reply.
+    void RunLossy(SimLibrary lib) {
+        doc.reset();
+        auto next = std::make_unique<KestrelSystem>(std::move(lib));
+        auto l = std::make_unique<DropReplyLine>(*next);
+        Join(*l);
+        sim = std::move(next);
+        line = std::move(l);
+        doc = std::make_unique<CDeckDocument>(host, folder, nullptr, exportServices);
+        Link().plat.units = doc.get();
+        ASSERT_EQ(LinkOpen(1), 0);
+    }
     SimCdDisc Titled(int slot) {
         return CdDisc(slot, "Harbour Lights",
                       {{245, "Harbour Lights"}, {212, "Northern Pier"}, {317, "Low Tide Waltz"}});
@@ -69,6 +84,35 @@ TEST_F(CdDeck, ASinglePlayerFilesAnUnknownDiscAndKnowsItAfterARestart) {
     EXPECT_EQ(TrackTitle(doc->Cd(), 2), "Harbour Lights (live)");
     EXPECT_EQ(Sent(from, 0x48), 0);  // no disc title request
     EXPECT_EQ(Sent(from, 0x4A), 0);  // no track title request
+}
+
+TEST_F(CdDeck, ATrackTimeTheUnitDoesNotGiveIsUnknownNotZero) {
+    // The request index of the last time request for track 2: the read of the texts and times
+    // that files the disc (the look-up asks for the times before it).
+    Run(CdLibrary(1, {Titled(1)}));
+    size_t from = sim->ReceivedFrames().size();
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    size_t lastTimeOf2 = 0;
+    const auto& frames = sim->ReceivedFrames();
+    for (size_t i = from; i < frames.size(); ++i)
+        if (frames[i].size() > 6 && static_cast<uint8_t>(frames[i][4]) == 0x45 && frames[i][6] == 2)
+            lastTimeOf2 = i - from;
+    ASSERT_GT(lastTimeOf2, 0u);
+
+    doc.reset();
+    std::filesystem::remove(folder + "/cd1.db");
+    RunLossy(CdLibrary(1, {Titled(1)}));
+    from = sim->ReceivedFrames().size();
+    line->DropReplyTo(from + lastTimeOf2);
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    ASSERT_TRUE(line->Dropped());
+    EXPECT_EQ(cd.GetTrackTime(0, 1), 245);
+    EXPECT_EQ(cd.GetTrackTime(0, 2), 0xFFFF);
+    EXPECT_EQ(cd.GetTrackTime(0, 3), 317);
+    cd.m_nTrack = 2;
+    cd.m_nElapsed = 0;
+    EXPECT_EQ(cd.GetTime(0, 4), -1);  // no remaining time for a track of unknown length
 }
 
 TEST_F(CdDeck, ADiscWithTrackTitlesOnlyKeepsThem) {
