@@ -665,13 +665,36 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
         {"MD off (PC)", Ev::MdOff, true, false, false},
         {"lost reply (PC)", Ev::LostReply, true, true, false},
     };
-    const char* when[] = {"start", "middle", "end"};
+    // The fourth time is between the first two tracks: the source has ended the first, and the
+    // deck's new contents are not in yet.
+    const char* when[] = {"start", "middle", "end", "end of the first track"};
     for (const EventRow& row : rows) {
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= 4; ++k) {
             const std::string what = std::string(row.name) + " at the " + when[k - 1];
             Fresh(row.pc);
-            ASSERT_TRUE(Recording(k)) << what;
-            doc->RunLink(messages, k == 3 ? 15000 : 4000);
+            const int free0 = md().GetMdTime(0, 5);
+            const int recording = k == 4 ? 1 : k;
+            ASSERT_TRUE(Recording(recording)) << what;
+            // While entry k records: the list shows the programme's tracks, the disc the time
+            // recorded so far and the free time what is left of it.
+            int before = 0;
+            for (int i = 0; i + 1 < recording; ++i) before += m_lengths[i];
+            EXPECT_EQ(md().GetTrackCount(0), 3) << what;
+            EXPECT_EQ(md().GetMdTime(0, 0), before) << what;
+            EXPECT_EQ(md().GetMdTime(0, 5), free0 - before) << what;
+            // Tracks recorded whole before the event.
+            int whole = recording - 1;
+            if (k == 4) {
+                bool between = false;
+                for (int i = 0; i < 800 && !between; ++i) {
+                    doc->RunLink(messages, 50);
+                    between = (sim->Md()->StateWord() & 0x0F00) == 0x0500 && md().GetMdTime(0, 0) == 0;
+                }
+                ASSERT_TRUE(between) << what;
+                whole = 1;
+            } else {
+                doc->RunLink(messages, k == 3 ? 15000 : 4000);
+            }
             const uint64_t at = clock.Now();
             Do(row.ev);
             uint64_t ended = 0;
@@ -683,10 +706,12 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
             EXPECT_NE(ended, 0u) << what;
             EXPECT_EQ(md().GetRecState(), 0) << what;
             // Bounded: an unasked event ends the dubbing at once; a track ended early leaves the
-            // rest of the programme to record.
-            EXPECT_LE(ended - at, row.rule ? 100000u : 50000u) << what;
+            // rest of the programme to record, and so does a key the decks ignore between tracks
+            // (the deck's record key, the drive's pause).
+            const bool mayRunOn = row.rule || k == 4;
+            EXPECT_LE(ended - at, mayRunOn ? 100000u : 50000u) << what;
             EXPECT_FALSE(SourcePlays()) << what;
-            if (!row.rule) {
+            if (!mayRunOn) {
                 EXPECT_TRUE(DubbingMessage()) << what;
             }
             if (row.ev == Ev::MdOff) {
@@ -701,6 +726,10 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
             // Titles only on tracks recorded whole from the track they name (a source stopped
             // during its track keeps its title on what was recorded), none twice.
             const SimMdDisc& deck = *sim->Md()->Disc();
+            for (int i = 0; i < whole; ++i) {
+                ASSERT_GT(deck.tracks.size(), static_cast<size_t>(i)) << what;
+                EXPECT_EQ(deck.tracks[i].strKana, m_titles[i]) << what << ": a track recorded whole lost its title";
+            }
             std::set<std::string> seen;
             for (size_t i = 0; i < deck.tracks.size(); ++i) {
                 const SimTrack& t = deck.tracks[i];
