@@ -48,8 +48,10 @@ protected:
 TEST_F(MdDubbing, TracksDroppedBetweenMdTracksLandAfterTheLastOne) {
     Up(CdAndMd(4));
     Mark({1, 3});
+    host.Clear();
     ASSERT_EQ(md().RegisterTracks(cd(), 2, 0, 0), 0);
     EXPECT_EQ(md().GetRecState(), 1);
+    EXPECT_TRUE(host.Sent(0x02020000, 9));  // the windows add the registered tracks
     EXPECT_EQ(md().GetTrackCount(0), 6);
     EXPECT_EQ(Kana(3), "Old 2");          // the existing tracks stay where they are
     EXPECT_EQ(Kana(6), "Harbour Lights");  // MD track 5
@@ -110,8 +112,10 @@ TEST_F(MdDubbing, StopBeforeTheDubbingStartedCancelsTheRegistration) {
     Mark({1, 2});
     ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
     ASSERT_EQ(md().GetTrackCount(0), 4);
+    host.Clear();
     md().Transport(2);
     EXPECT_EQ(md().GetRecState(), 0);
+    EXPECT_TRUE(host.Sent(0x021E0000, 4));  // the windows drop the registered tracks
     EXPECT_EQ(md().Program(0), nullptr);
     EXPECT_EQ(md().GetTrackCount(0), 2);
     EXPECT_EQ(Kana(3), "Old 2");
