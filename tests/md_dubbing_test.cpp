@@ -770,6 +770,33 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
     }
 }
 
+// The second dubbing of a session, cut short like the first, keeps no title on its part track
+// either.
+TEST_F(DubbingEvents, EachDubbingCutShortKeepsNoTitleOnItsPartTrack) {
+    Fresh(false);
+    auto cutDuring = [&](int track) {
+        ASSERT_TRUE(Recording(track));
+        doc->RunLink(messages, 4000);
+        Do(Ev::MdStop);
+        for (int i = 0; i < 240 && md().GetRecState() != 0; ++i) doc->RunLink(messages, 250);
+        doc->RunLink(messages, 3000);
+        ASSERT_EQ(md().GetRecState(), 0);
+    };
+    cutDuring(2);
+    const SimMdDisc& deck = *sim->Md()->Disc();
+    ASSERT_EQ(deck.tracks.size(), 2u);
+    EXPECT_EQ(deck.tracks[1].strKana, "");
+    for (int t : {1, 2, 3}) cd().SetTrackAttr(t, kAttrRegistered, 0);
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    cutDuring(4);  // the second entry of the second programme
+    ASSERT_EQ(deck.tracks.size(), 4u);
+    EXPECT_EQ(deck.tracks[2].strKana, "First");
+    EXPECT_EQ(deck.tracks[3].strKana, "");
+    EXPECT_EQ(Kana(5), "");
+}
+
 }  // namespace
 
 namespace {
