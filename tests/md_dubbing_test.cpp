@@ -67,6 +67,15 @@ TEST_F(MdDubbing, TracksDroppedBetweenMdTracksLandAfterTheLastOne) {
     EXPECT_EQ(md().GetTrackTime(0, 6), 317);  // shown from the programme until recorded
 }
 
+TEST_F(MdDubbing, AWholeDiscKeepsADiscTitleTypedForTheBlankMd) {
+    Up(CdAndMd(0));
+    std::string title = "MINE";
+    md().SetDiscTitle(CMdUnit::kKana, title, 0);
+    ASSERT_EQ(Kana(0), "MINE");
+    ASSERT_EQ(md().RegisterDisc(cd(), 0, 0), 0);
+    EXPECT_EQ(Kana(0), "MINE");
+}
+
 TEST_F(MdDubbing, RegistrationIsRefusedWhileTheDeckIsBusy) {
     Up(CdAndMd(2));
     Mark({1});
