@@ -860,6 +860,12 @@ TEST_F(MdDubbing, CdTracksThatExactlyFillTheFreeTimeAreAccepted) {
         Mark({1, 2});
         EXPECT_EQ(c.wholeDisc ? md().RegisterDisc(cd(), 0, 0) : md().RegisterTracks(cd(), 0, 0, 0), c.expect);
     }
+    // A full MD takes no track, not even one whose length the CD did not give.
+    Up(CdAndMd(0));
+    md().m_freeTime[1] = 0;
+    cd().m_records[1].SetTime(1, 0xFFFF);
+    Mark({1});
+    EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrNoSpace);
 }
 
 }  // namespace
