@@ -1,6 +1,5 @@
 // The CD deck against the simulated CD player and changer.
 #include "deck_fixture.h"
-#include "drop_reply_line.h"
 
 #include "link/link_dispatch.h"
 #include "md/md_unit.h"
@@ -33,20 +32,6 @@ std::string FiledDiscTitle(int handle, int slot) {
 
 class CdDeck : public DeckFixture {
 protected:
-    std::unique_ptr<DropReplyLine> line;
-
-    // Starts the program behind a line that can lose one reply.
-    void RunLossy(SimLibrary lib) {
-        doc.reset();
-        auto next = std::make_unique<KestrelSystem>(std::move(lib));
-        auto l = std::make_unique<DropReplyLine>(*next);
-        Join(*l);
-        sim = std::move(next);
-        line = std::move(l);
-        doc = std::make_unique<CDeckDocument>(host, folder, nullptr, exportServices);
-        Link().plat.units = doc.get();
-        ASSERT_EQ(LinkOpen(1), 0);
-    }
     SimCdDisc Titled(int slot) {
         return CdDisc(slot, "Harbour Lights",
                       {{245, "Harbour Lights"}, {212, "Northern Pier"}, {317, "Low Tide Waltz"}});
