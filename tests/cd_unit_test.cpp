@@ -71,6 +71,35 @@ TEST_F(CdDeck, ASinglePlayerFilesAnUnknownDiscAndKnowsItAfterARestart) {
     EXPECT_EQ(Sent(from, 0x4A), 0);  // no track title request
 }
 
+TEST_F(CdDeck, ATrackTimeTheUnitDoesNotGiveIsUnknownNotZero) {
+    // The request index of the last time request for track 2: the read of the texts and times
+    // that files the disc (the look-up asks for the times before it).
+    Run(CdLibrary(1, {Titled(1)}));
+    size_t from = sim->ReceivedFrames().size();
+    ASSERT_EQ(doc->Cd().Initialise(), 0);
+    size_t lastTimeOf2 = 0;
+    const auto& frames = sim->ReceivedFrames();
+    for (size_t i = from; i < frames.size(); ++i)
+        if (frames[i].size() > 6 && static_cast<uint8_t>(frames[i][4]) == 0x45 && frames[i][6] == 2)
+            lastTimeOf2 = i - from;
+    ASSERT_GT(lastTimeOf2, 0u);
+
+    doc.reset();
+    std::filesystem::remove(folder + "/cd1.db");
+    RunLossy(CdLibrary(1, {Titled(1)}));
+    from = sim->ReceivedFrames().size();
+    line->DropReplyTo(from + lastTimeOf2);
+    CCdUnit& cd = doc->Cd();
+    ASSERT_EQ(cd.Initialise(), 0);
+    ASSERT_TRUE(line->Dropped());
+    EXPECT_EQ(cd.GetTrackTime(0, 1), 245);
+    EXPECT_EQ(cd.GetTrackTime(0, 2), 0xFFFF);
+    EXPECT_EQ(cd.GetTrackTime(0, 3), 317);
+    cd.m_nTrack = 2;
+    cd.m_nElapsed = 0;
+    EXPECT_EQ(cd.GetTime(0, 4), -1);  // no remaining time for a track of unknown length
+}
+
 TEST_F(CdDeck, ADiscWithTrackTitlesOnlyKeepsThem) {
     Run(CdLibrary(1, {CdDisc(1, "", {{100, "Alpha"}, {200, "Beta"}})}));
     CCdUnit& cd = doc->Cd();

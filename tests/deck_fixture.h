@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drop_reply_line.h"
 #include "test_dir.h"
 #include "link_sim_fixture.h"
 #include "platform/timers.h"
@@ -37,6 +38,19 @@ protected:
     void Run(SimLibrary lib) {
         doc.reset();
         Start(std::move(lib));
+        doc = std::make_unique<CDeckDocument>(host, folder, nullptr, exportServices);
+        Link().plat.units = doc.get();
+        ASSERT_EQ(LinkOpen(1), 0);
+    }
+    // Starts the program as Run does, behind a line that can lose one reply (`line`).
+    std::unique_ptr<DropReplyLine> line;
+    void RunLossy(SimLibrary lib) {
+        doc.reset();
+        auto next = std::make_unique<KestrelSystem>(std::move(lib));
+        auto l = std::make_unique<DropReplyLine>(*next);
+        Join(*l);
+        sim = std::move(next);
+        line = std::move(l);
         doc = std::make_unique<CDeckDocument>(host, folder, nullptr, exportServices);
         Link().plat.units = doc.get();
         ASSERT_EQ(LinkOpen(1), 0);

@@ -48,8 +48,10 @@ protected:
 TEST_F(MdDubbing, TracksDroppedBetweenMdTracksLandAfterTheLastOne) {
     Up(CdAndMd(4));
     Mark({1, 3});
+    host.Clear();
     ASSERT_EQ(md().RegisterTracks(cd(), 2, 0, 0), 0);
     EXPECT_EQ(md().GetRecState(), 1);
+    EXPECT_TRUE(host.Sent(0x02020000, 9));  // the windows add the registered tracks
     EXPECT_EQ(md().GetTrackCount(0), 6);
     EXPECT_EQ(Kana(3), "Old 2");          // the existing tracks stay where they are
     EXPECT_EQ(Kana(6), "Harbour Lights");  // MD track 5
@@ -63,6 +65,15 @@ TEST_F(MdDubbing, TracksDroppedBetweenMdTracksLandAfterTheLastOne) {
     EXPECT_EQ(p->OfTrack(6, CDubProgram::kSeconds), 317);
     EXPECT_EQ(p->OfTrack(5, CDubProgram::kSource), 0x1001);
     EXPECT_EQ(md().GetTrackTime(0, 6), 317);  // shown from the programme until recorded
+}
+
+TEST_F(MdDubbing, AWholeDiscKeepsADiscTitleTypedForTheBlankMd) {
+    Up(CdAndMd(0));
+    std::string title = "MINE";
+    md().SetDiscTitle(CMdUnit::kKana, title, 0);
+    ASSERT_EQ(Kana(0), "MINE");
+    ASSERT_EQ(md().RegisterDisc(cd(), 0, 0), 0);
+    EXPECT_EQ(Kana(0), "MINE");
 }
 
 TEST_F(MdDubbing, RegistrationIsRefusedWhileTheDeckIsBusy) {
@@ -110,8 +121,10 @@ TEST_F(MdDubbing, StopBeforeTheDubbingStartedCancelsTheRegistration) {
     Mark({1, 2});
     ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
     ASSERT_EQ(md().GetTrackCount(0), 4);
+    host.Clear();
     md().Transport(2);
     EXPECT_EQ(md().GetRecState(), 0);
+    EXPECT_TRUE(host.Sent(0x021E0000, 4));  // the windows drop the registered tracks
     EXPECT_EQ(md().Program(0), nullptr);
     EXPECT_EQ(md().GetTrackCount(0), 2);
     EXPECT_EQ(Kana(3), "Old 2");
@@ -665,13 +678,36 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
         {"MD off (PC)", Ev::MdOff, true, false, false},
         {"lost reply (PC)", Ev::LostReply, true, true, false},
     };
-    const char* when[] = {"start", "middle", "end"};
+    // The fourth time is between the first two tracks: the source has ended the first, and the
+    // deck's new contents are not in yet.
+    const char* when[] = {"start", "middle", "end", "end of the first track"};
     for (const EventRow& row : rows) {
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= 4; ++k) {
             const std::string what = std::string(row.name) + " at the " + when[k - 1];
             Fresh(row.pc);
-            ASSERT_TRUE(Recording(k)) << what;
-            doc->RunLink(messages, k == 3 ? 15000 : 4000);
+            const int free0 = md().GetMdTime(0, 5);
+            const int recording = k == 4 ? 1 : k;
+            ASSERT_TRUE(Recording(recording)) << what;
+            // While entry k records: the list shows the programme's tracks, the disc the time
+            // recorded so far and the free time what is left of it.
+            int before = 0;
+            for (int i = 0; i + 1 < recording; ++i) before += m_lengths[i];
+            EXPECT_EQ(md().GetTrackCount(0), 3) << what;
+            EXPECT_EQ(md().GetMdTime(0, 0), before) << what;
+            EXPECT_EQ(md().GetMdTime(0, 5), free0 - before) << what;
+            // Tracks recorded whole before the event.
+            int whole = recording - 1;
+            if (k == 4) {
+                bool between = false;
+                for (int i = 0; i < 800 && !between; ++i) {
+                    doc->RunLink(messages, 50);
+                    between = (sim->Md()->StateWord() & 0x0F00) == 0x0500 && md().GetMdTime(0, 0) == 0;
+                }
+                ASSERT_TRUE(between) << what;
+                whole = 1;
+            } else {
+                doc->RunLink(messages, k == 3 ? 15000 : 4000);
+            }
             const uint64_t at = clock.Now();
             Do(row.ev);
             uint64_t ended = 0;
@@ -683,10 +719,12 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
             EXPECT_NE(ended, 0u) << what;
             EXPECT_EQ(md().GetRecState(), 0) << what;
             // Bounded: an unasked event ends the dubbing at once; a track ended early leaves the
-            // rest of the programme to record.
-            EXPECT_LE(ended - at, row.rule ? 100000u : 50000u) << what;
+            // rest of the programme to record, and so does a key the decks ignore between tracks
+            // (the deck's record key, the drive's pause).
+            const bool mayRunOn = row.rule || k == 4;
+            EXPECT_LE(ended - at, mayRunOn ? 100000u : 50000u) << what;
             EXPECT_FALSE(SourcePlays()) << what;
-            if (!row.rule) {
+            if (!mayRunOn) {
                 EXPECT_TRUE(DubbingMessage()) << what;
             }
             if (row.ev == Ev::MdOff) {
@@ -701,6 +739,10 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
             // Titles only on tracks recorded whole from the track they name (a source stopped
             // during its track keeps its title on what was recorded), none twice.
             const SimMdDisc& deck = *sim->Md()->Disc();
+            for (int i = 0; i < whole; ++i) {
+                ASSERT_GT(deck.tracks.size(), static_cast<size_t>(i)) << what;
+                EXPECT_EQ(deck.tracks[i].strKana, m_titles[i]) << what << ": a track recorded whole lost its title";
+            }
             std::set<std::string> seen;
             for (size_t i = 0; i < deck.tracks.size(); ++i) {
                 const SimTrack& t = deck.tracks[i];
@@ -735,6 +777,33 @@ TEST_F(DubbingEvents, WhateverTheDecksDoTheDubbingEndsStoppedWithTitlesOnlyOnWho
             }
         }
     }
+}
+
+// The second dubbing of a session, cut short like the first, keeps no title on its part track
+// either.
+TEST_F(DubbingEvents, EachDubbingCutShortKeepsNoTitleOnItsPartTrack) {
+    Fresh(false);
+    auto cutDuring = [&](int track) {
+        ASSERT_TRUE(Recording(track));
+        doc->RunLink(messages, 4000);
+        Do(Ev::MdStop);
+        for (int i = 0; i < 240 && md().GetRecState() != 0; ++i) doc->RunLink(messages, 250);
+        doc->RunLink(messages, 3000);
+        ASSERT_EQ(md().GetRecState(), 0);
+    };
+    cutDuring(2);
+    const SimMdDisc& deck = *sim->Md()->Disc();
+    ASSERT_EQ(deck.tracks.size(), 2u);
+    EXPECT_EQ(deck.tracks[1].strKana, "");
+    for (int t : {1, 2, 3}) cd().SetTrackAttr(t, kAttrRegistered, 0);
+    ASSERT_EQ(md().RegisterTracks(cd(), 0, 0, 0), 0);
+    doc->RunLink(messages, 1500);
+    md().Transport(1);
+    cutDuring(4);  // the second entry of the second programme
+    ASSERT_EQ(deck.tracks.size(), 4u);
+    EXPECT_EQ(deck.tracks[2].strKana, "First");
+    EXPECT_EQ(deck.tracks[3].strKana, "");
+    EXPECT_EQ(Kana(5), "");
 }
 
 }  // namespace
@@ -791,6 +860,12 @@ TEST_F(MdDubbing, CdTracksThatExactlyFillTheFreeTimeAreAccepted) {
         Mark({1, 2});
         EXPECT_EQ(c.wholeDisc ? md().RegisterDisc(cd(), 0, 0) : md().RegisterTracks(cd(), 0, 0, 0), c.expect);
     }
+    // A full MD takes no track, not even one whose length the CD did not give.
+    Up(CdAndMd(0));
+    md().m_freeTime[1] = 0;
+    cd().m_records[1].SetTime(1, 0xFFFF);
+    Mark({1});
+    EXPECT_EQ(md().RegisterTracks(cd(), 0, 0, 0), kMdErrNoSpace);
 }
 
 }  // namespace

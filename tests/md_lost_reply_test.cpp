@@ -4,7 +4,6 @@
 // (not text-complete, not filed) and shows no title the deck does not hold; a later clean run
 // puts everything right; and no wait outlasts its time-out (virtual clock).
 #include "deck_fixture.h"
-#include "drop_reply_line.h"
 
 #include <functional>
 
@@ -38,23 +37,9 @@ SimLibrary Library() {
 
 class MdLostReply : public DeckFixture {
 protected:
-    std::unique_ptr<DropReplyLine> line;
-
     CMdUnit& md() { return doc->Md(); }
     const SimMdDisc& Deck() { return *sim->Md()->Disc(); }
 
-    // Starts the program behind a line that can lose one reply.
-    void RunLossy(const SimLibrary& lib) {
-        doc.reset();
-        auto next = std::make_unique<KestrelSystem>(lib);
-        auto l = std::make_unique<DropReplyLine>(*next);
-        Join(*l);
-        sim = std::move(next);
-        line = std::move(l);
-        doc = std::make_unique<CDeckDocument>(host, folder, nullptr, exportServices);
-        Link().plat.units = doc.get();
-        ASSERT_EQ(LinkOpen(1), 0);
-    }
     void FreshFolder() {
         doc.reset();
         std::filesystem::remove(folder + "/md1.db");

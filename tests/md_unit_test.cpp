@@ -326,6 +326,28 @@ TEST_F(MdDeck, ANewTrackOfTheDecksOwnRecordingIsAnnounced) {
     EXPECT_EQ(md().GetTrackCount(0), before + 1);
 }
 
+TEST_F(MdDeck, ADiscChangeShowsNoDiscUntilTheNewDiscIsRead) {
+    struct Case {
+        const char* name;
+        uint32_t code;
+    } cases[] = {
+        {"begins", 0x0481},
+        {"begins with the slot being loaded", 0x0494},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Up(MdLibrary(3));
+        ASSERT_EQ(Kana(0), "DISC");
+        host.Clear();
+        doc->OnUserMessage({0x1005, c.code});
+        EXPECT_TRUE(md().IsDiscChanging());
+        EXPECT_EQ(Kana(0), "-No Disc-");
+        EXPECT_EQ(Kanji(0), "-No Disc-");
+        EXPECT_EQ(Kana(2), "");  // the old disc's tracks are gone
+        EXPECT_TRUE(host.Sent(0x021F0000, 7));
+    }
+}
+
 TEST_F(MdDeck, ATitleTypedWhileRecordingStaysPendingUntilWritten) {
     Up(MdLibrary(3));
     md().m_nRecState = -1;  // the deck records on its own
