@@ -1,11 +1,11 @@
 // A deck's title database at start-up: opened when sound, started when missing, and a file that
 // cannot be read kept aside untouched (never written over) and reported.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include <unistd.h>
@@ -75,8 +75,7 @@ TEST_F(TitleDbOpenOrStartTest, UnreadableFilesAreKeptAsideByteForByteAndANewData
         int h = -1;
         TitleDbSetAside aside;
         ASSERT_EQ(TitleDbOpenOrStart(path, kTitleDbKindMd, 2, 1, h, aside, 1797000000), 0);
-        EXPECT_TRUE(std::regex_match(aside.strKeptAs, std::regex(".*/md1\\.damaged-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.db")))
-            << aside.strKeptAs;
+        EXPECT_THAT(aside.strKeptAs, ::testing::MatchesRegex(".*/md1\\.damaged-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\\.db"));
         EXPECT_NE(aside.strReason.find(c.reason), std::string::npos) << aside.strReason;
         EXPECT_EQ(Slurp(aside.strKeptAs), c.bytes);
         // The new file is a sound, empty database, in use by the handle.
@@ -142,10 +141,9 @@ TEST_F(TitleDbOpenOrStartTest, AFileThatCannotBeOpenedIsLeftAloneAndNotReplaced)
 }
 
 TEST(TitleDbSetAsideNameTest, KeepsTheFolderAndExtension) {
-    EXPECT_TRUE(std::regex_match(TitleDbSetAsideName("/a.b/pccd1.db", 0),
-                                 std::regex("/a\\.b/pccd1\\.damaged-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.db")));
-    EXPECT_TRUE(std::regex_match(TitleDbSetAsideName("/a.b/titles", 0),
-                                 std::regex("/a\\.b/titles\\.damaged-[-0-9]+\\.db")));
+    EXPECT_THAT(TitleDbSetAsideName("/a.b/pccd1.db", 0),
+                ::testing::MatchesRegex("/a\\.b/pccd1\\.damaged-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\\.db"));
+    EXPECT_THAT(TitleDbSetAsideName("/a.b/titles", 0), ::testing::MatchesRegex("/a\\.b/titles\\.damaged-[-0-9]+\\.db"));
 }
 
 // The deck at start-up: the user is told, in the same box, what was wrong and where the old
