@@ -55,15 +55,17 @@ class DocumentHints : public DeckFixture {};
 TEST_F(DocumentHints, TheDecksHintsReachTheViewsWithoutASender) {
     Run(DemoLibrary());
     std::vector<ViewHint> got;
+    std::vector<uint32_t> details;  // the hint object lives only while it is delivered
     CViewHints hints(*doc);
     hints.Subscribe([&](const ViewHint& h) {
         EXPECT_EQ(h.sender, kNoSender);
         got.push_back(h);
+        details.push_back(h.pUpdate ? h.pUpdate->dwDetail : 0);
     });
     doc->UpdateAllViews(CUpdateHint{0x02080000, 4});
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].nHint, kHintUpdate);
-    EXPECT_EQ(got[0].pUpdate->dwDetail, 4u);
+    EXPECT_EQ(details[0], 4u);
 }
 
 TEST_F(DocumentHints, EveryLinkNotificationIsCopiedAndActivationsReachTheBar) {
