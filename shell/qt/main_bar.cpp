@@ -232,13 +232,14 @@ void CCorvinetView::FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
     }
 }
 
-void CCorvinetView::Popup(const std::vector<MenuItem>& items, QPoint at) {
+void CCorvinetView::Popup(const std::vector<MenuItem>& items, QPoint at, const char* name) {
     if (onPopup) {
         onPopup(items, at);
         return;
     }
     if (items.empty()) return;
     QMenu menu(this);
+    menu.setAccessibleName(QString::fromUtf8(name));  // what a screen reader says the pop-up is
     FillMenu(menu, items);
     QAction* chosen = menu.exec(mapToGlobal(at));
     if (chosen && chosen->data().isValid()) OnCommand(chosen->data().toInt());
@@ -258,7 +259,7 @@ void CCorvinetView::OnCommand(int id) {
     if (id == kIdNextPage || id == kIdPrevPage) {
         m_nTrackPage += id == kIdNextPage ? kTrackPageSize : -kTrackPageSize;
         if (m_nTrackPage < 1) m_nTrackPage = 1;
-        Popup(TrackMenu(), ToQRect(MainBarLayout(width(), m_host.Mode()).trackField).bottomLeft());
+        Popup(TrackMenu(), ToQRect(MainBarLayout(width(), m_host.Mode()).trackField).bottomLeft(), "Tracks");
         return;
     }
     const int mode = m_host.Mode();
@@ -343,13 +344,13 @@ void CCorvinetView::mousePressEvent(QMouseEvent* e) {
         LinkState& L = Link();
         m_pressed = BarPart::None;
         Popup(DeckSelectorPopup(L.nCdConnected != 0, L.nMdConnected != 0, m_host.PcOpen()),
-              PartRect(part).bottomLeft());
+              PartRect(part).bottomLeft(), "Decks");
         return;
     }
     case BarPart::DiscField: {
         m_pressed = BarPart::None;
         CDeckUnit* deck = Deck();
-        if (deck && deck->GetSlotCount() > 4) Popup(DiscMenu(), PartRect(part).bottomLeft());
+        if (deck && deck->GetSlotCount() > 4) Popup(DiscMenu(), PartRect(part).bottomLeft(), "Discs");
         return;
     }
     case BarPart::TrackField: {
@@ -357,7 +358,7 @@ void CCorvinetView::mousePressEvent(QMouseEvent* e) {
         CDeckUnit* deck = Deck();
         if (!deck) return;
         m_nTrackPage = TrackPageOf(deck->GetCurrentTrack());
-        Popup(TrackMenu(), PartRect(part).bottomLeft());
+        Popup(TrackMenu(), PartRect(part).bottomLeft(), "Tracks");
         return;
     }
     case BarPart::Play: case BarPart::Pause: case BarPart::Stop: case BarPart::PrevTrack: case BarPart::NextTrack:
@@ -442,7 +443,7 @@ void CCorvinetView::Release(BarPart part, bool inside) {
     update();
 }
 
-void CCorvinetView::contextMenuEvent(QContextMenuEvent* e) { Popup(MainBarContextMenu(), e->pos()); }
+void CCorvinetView::contextMenuEvent(QContextMenuEvent* e) { Popup(MainBarContextMenu(), e->pos(), "Tessaline"); }
 
 std::vector<CCorvinetView::Part> CCorvinetView::AccessibleParts() const {
     std::vector<Part> parts = {

@@ -93,7 +93,8 @@ protected:
 private:
     CDeckUnit* Deck() const;
     BarDeckSnapshot Snapshot() const;
-    void Popup(const std::vector<MenuItem>& items, QPoint at);
+    // `name`: the pop-up's accessible name ("Discs", "Tracks", ...).
+    void Popup(const std::vector<MenuItem>& items, QPoint at, const char* name);
     void FillMenu(QMenu& menu, const std::vector<MenuItem>& items);
     void RebuildRowIfNeeded();
     void OnWindowButton(int index);
