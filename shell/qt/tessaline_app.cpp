@@ -26,6 +26,7 @@
 #include "shell/shutdown.h"
 #include "units/deck_document.h"
 #include "views/qt/disc_window.h"
+#include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
 #ifndef TESSALINE_DOC_DIR
@@ -279,7 +280,9 @@ void CCorvinetApp::RunProgressWindow(const std::function<void()>& work) {
 }
 
 void CCorvinetApp::CreateViews(SubWindow window, uint32_t deckKind) {
-    if (CDiscWin* w = Window(window)) w->CreateViews(deckKind);
+    CDiscWin* w = Window(window);
+    if (!w || !m_pDoc || !m_pHints) return;
+    w->CreateViews(deckKind, CViewContext{*m_pDoc, *m_pHints, m_gate, *this, *m_s.pSettings});
 }
 
 void CCorvinetApp::SetMode(int mode) {

@@ -76,6 +76,7 @@ public:
     const AppSettings& Settings() const { return m_app; }
     bool StartError() const { return m_bStartError; }
     CDiscWin* Window(SubWindow w) { return m_pWin[static_cast<size_t>(w)]; }
+    CViewHints* Hints() { return m_pHints.get(); }
     CQtTimers& QtTimers() { return m_timers; }
     CSleepInhibitor& SleepInhibitor() { return m_inhibitor; }
     bool IsLinkTimerRunning() const { return m_linkTimer.isActive(); }

@@ -12,7 +12,7 @@ CDiscWin::CDiscWin(SubWindow which, const QString& title, uint32_t kind, QWidget
     hide();
 }
 
-void CDiscWin::CreateViews(uint32_t deckKind) { m_nViewDeck = deckKind; }
+void CDiscWin::CreateViews(uint32_t deckKind, const CViewContext&) { m_nViewDeck = deckKind; }
 
 void CDiscWin::Nudge() {
     resize(width() + 1, height());

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "units/deck_host.h"
+#include "views/qt/view_context.h"
 
 class CDiscWin final : public QWidget {
 public:
@@ -16,7 +17,7 @@ public:
     uint32_t Kind() const { return m_nKind; }
     // The views' deck (0 until start-up gives the window its views).
     uint32_t ViewDeck() const { return m_nViewDeck; }
-    void CreateViews(uint32_t deckKind);
+    void CreateViews(uint32_t deckKind, const CViewContext& ctx);
     // Forces the window's layout: its size one pixel larger and back.
     void Nudge();
 
