@@ -71,7 +71,7 @@ LimitedEdit LimitEdit(std::u32string_view before, std::u32string_view after, std
     out.text.reserve(head + n + tail);
     out.text.append(start).append(inserted.substr(0, n)).append(end);
     out.cursor = head + n;
-    out.cut = true;
+    out.cut = n < inserted.size();
     return out;
 }
 

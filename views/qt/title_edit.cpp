@@ -5,11 +5,13 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
+#include <QKeySequence>
 #include <QValidator>
 #include <climits>
 
@@ -185,16 +187,52 @@ void CTitleEdit::focusOutEvent(QFocusEvent* e) {
     m_owner.TitleEditLeft(cp932);
 }
 
-void CTitleEdit::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        paste->disconnect();
-        QPointer<CTitleEdit> self(this);
-        connect(paste, &QAction::triggered, this, [self] {
-            if (self) self->PasteFromClipboard();
-        });
+void CTitleEdit::inputMethodEvent(QInputMethodEvent* e) {
+    // A read-only line edit still takes an input method's commit; an inactive title must not.
+    if (!m_bActive) {
+        e->ignore();
+        return;
     }
+    QLineEdit::inputMethodEvent(e);
+}
+
+void CTitleEdit::contextMenuEvent(QContextMenuEvent* e) {
+    // The line edit's own menu would paste past the owner, so the field builds the same menu
+    // with its own Paste.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    struct Item {
+        const char* name;
+        const char* text;
+        QKeySequence::StandardKey key;
+        bool enabled;
+        std::function<void()> run;
+    };
+    const Item items[] = {
+        {"edit-undo", "&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); }},
+        {"edit-redo", "&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); }},
+        {nullptr, nullptr, QKeySequence::UnknownKey, false, {}},
+        {"edit-cut", "Cu&t", QKeySequence::Cut, editable && selected, [this] { cut(); }},
+        {"edit-copy", "&Copy", QKeySequence::Copy, selected, [this] { copy(); }},
+        {"edit-paste", "&Paste", QKeySequence::Paste,
+         editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { PasteFromClipboard(); }},
+        {"edit-delete", "Delete", QKeySequence::UnknownKey, editable && selected, [this] { del(); }},
+        {nullptr, nullptr, QKeySequence::UnknownKey, false, {}},
+        {"select-all", "Select All", QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); }},
+    };
+    for (const Item& item : items) {
+        if (!item.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromLatin1(item.text));
+        a->setObjectName(QString::fromLatin1(item.name));
+        if (item.key != QKeySequence::UnknownKey) a->setShortcut(QKeySequence(item.key));
+        a->setEnabled(item.enabled);
+        connect(a, &QAction::triggered, this, item.run);
+    }
     menu->popup(e->globalPos());
 }
 
