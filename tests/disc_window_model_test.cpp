@@ -72,7 +72,7 @@ TEST(SubWindowViewMode, DiscViewFollowsTheWordAndTheDeck) {
     for (const Row& r : rows) EXPECT_EQ(ChooseDiscView(r.word, r.discs), r.view) << std::hex << r.word << " " << r.discs;
 }
 
-TEST(SubWindowViewMode, StartingWordShowsExactlyTheViewInUse) {
+TEST(SubWindowViewMode, StartingWordAsksForExactlyOneDiscView) {
     struct Row {
         uint32_t kind, readBack;
         bool md;
@@ -82,7 +82,7 @@ TEST(SubWindowViewMode, StartingWordShowsExactlyTheViewInUse) {
     const Row rows[] = {
         {kWinMd, 0, true, 3, 0x02090000},           // nothing stored: kana, disc list on a changer
         {kWinMd, 0, true, 1, 0x020A0000},           // ... single disc otherwise
-        {kWinMd, 0x02090000, true, 1, 0x020A0000},  // the list asked for on a one-disc deck
+        {kWinMd, 0x02090000, true, 1, 0x02090000},  // the list stays asked for on a one-disc deck
         {kWinMd, 0x020A0000, true, 3, 0x020A0000},
         {kWinCd, 0, false, 5, 0x01020000},          // a CD window without a word
         {kWinCd, 0x01030000, false, 5, 0x01020000},  // both bits: the single-disc view

@@ -73,8 +73,11 @@ uint32_t StartingViewMode(uint32_t kind, uint32_t readBack, bool showsMd, int di
     if (showsMd && (word & kModeTitleMask) == 0) {
         word = (word & ~kModeDiscViewMask) | kModeKana | (discs >= 2 ? kModeDiscList : kModeSingleDisc);
     }
-    const uint32_t shown = ChooseDiscView(word, discs) == DiscViewChoice::List ? kModeDiscList : kModeSingleDisc;
-    return (word & ~kModeDiscViewMask) | shown;
+    // Neither or both disc views asked for: the single disc. A disc list asked for on a one-disc
+    // deck stays asked for (the single disc shows meanwhile), so a changer connected later gets it.
+    const uint32_t view = word & kModeDiscViewMask;
+    if (view != kModeDiscList && view != kModeSingleDisc) word = (word & ~kModeDiscViewMask) | kModeSingleDisc;
+    return word;
 }
 
 uint32_t WithTitleMode(uint32_t word, uint32_t mode) { return (word & ~kModeTitleMask) | (mode & kModeTitleMask); }

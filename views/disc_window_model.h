@@ -54,8 +54,8 @@ enum class DiscViewChoice { List, Single };
 // is set and there are two discs or more; the single-disc view otherwise.
 DiscViewChoice ChooseDiscView(uint32_t word, int discs);
 // The word a window starts with from what was read back (0: nothing stored): exactly one disc-view
-// bit, the one shown; an MD list without a title mode in kana mode, with the disc list on a deck of
-// two discs or more.
+// bit (the single disc when the word had neither or both); an MD list without a title mode in kana
+// mode, with the disc list on a deck of two discs or more.
 uint32_t StartingViewMode(uint32_t kind, uint32_t readBack, bool showsMd, int discs);
 // The word with its title-mode bits replaced by those of `mode` (kind and disc-view bits kept).
 uint32_t WithTitleMode(uint32_t word, uint32_t mode);

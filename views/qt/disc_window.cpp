@@ -91,8 +91,8 @@ void CDiscWin::CreateViews(uint32_t deckKind) {
     if (IsCombined()) m_deck[1] = kKindMd;
     for (int h = 0; h < HalfCount(); ++h) {
         CDeckUnit* deck = DeckOf(m_deck[h]);
-        const int discs = deck ? deck->GetSlotCount() : 1;
-        m_words[h] = StartingViewMode(m_nPlaceKind, m_words[h], m_deck[h] == kKindMd, discs);
+        m_discs[h] = deck ? deck->GetSlotCount() : 1;
+        m_words[h] = StartingViewMode(m_nPlaceKind, m_words[h], m_deck[h] == kKindMd, m_discs[h]);
         DeckViews& v = m_views[h];
         v = CreateDeckViews(m_ctx, m_deck[h], this);
         SetDeckViewMode(v, m_words[h] & kModeTitleMask, nullptr);
@@ -105,7 +105,7 @@ void CDiscWin::CreateViews(uint32_t deckKind) {
 
 void CDiscWin::ShowDiscView(int half) {
     const DeckViews& v = m_views[half];
-    const bool list = ChooseDiscView(m_words[half], 2) == DiscViewChoice::List;
+    const bool list = ChooseDiscView(m_words[half], m_discs[half]) == DiscViewChoice::List;
     QWidget* shown = list ? v.discList : v.singleDisc;
     QWidget* hidden = list ? v.singleDisc : v.discList;
     if (hidden) hidden->hide();
@@ -236,7 +236,7 @@ void CDiscWin::paintEvent(QPaintEvent*) {
         if (art) p.drawPixmap(half.x() + 55, 10, skin.Pixmap(ArtworkName(art), dpr));
         const WinRect wh = ToWinRect(half);
         const QRect disc = ToQRect(DiscAreaRect(wh)).adjusted(-2, -2, 2, 2);
-        const bool list = ChooseDiscView(m_words[h], 2) == DiscViewChoice::List;
+        const bool list = ChooseDiscView(m_words[h], m_discs[h]) == DiscViewChoice::List;
         DrawNineSlice(p, disc, skin.Pixmap(list ? QStringLiteral("discwin_283") : QStringLiteral("discwin_284"), dpr),
                       QMargins(3, 3, 3, 3));
         const QRect list_ = ToQRect(TrackListRect(wh));

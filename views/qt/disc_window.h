@@ -91,6 +91,7 @@ private:
     std::array<uint32_t, 2> m_deck{};   // deck kind of each half (0: none)
     std::array<uint32_t, 2> m_words{};  // view-mode word of each half (as read back until views exist)
     std::array<DeckViews, 2> m_views{};
+    std::array<int, 2> m_discs{1, 1};   // discs the deck of each half holds
     bool m_bSnapping = false;
     // The pointer.
     Drag m_drag = Drag::None;
