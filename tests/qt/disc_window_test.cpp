@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -242,11 +243,12 @@ TEST_F(DiscWindow, SkinIsDrawnAtTheDevicesPixelsAtEachScale) {
         // The mode label's fill, left of the close button.
         EXPECT_EQ(img.pixel(qRound((330 - 30 - 6 - 36 + 1) * dpr), qRound(8 * dpr)) & 0xFFFFFF, 0x343434u);
         // The title area is the picture drawn for this scale pixel for pixel, not a smaller one
-        // scaled up (its left part: the mode label and the close button lie over the rest).
+        // scaled up (its left part below the window's edge: the mode label and the close button lie
+        // over the rest).
         const QImage title = CSkin::Instance().Pixmap(QStringLiteral("discwin_176"), dpr).toImage().convertToFormat(img.format());
         const int left = qRound((330 - 120) * dpr);
         int differing = 0;
-        for (int ty = 0; ty < title.height(); ++ty)
+        for (int ty = qCeil(dpr); ty < title.height(); ++ty)
             for (int tx = 0; tx < qRound(40 * dpr); ++tx) differing += img.pixel(left + tx, ty) != title.pixel(tx, ty);
         EXPECT_EQ(differing, 0);
     }

@@ -262,6 +262,9 @@ void CDiscWin::paintEvent(QPaintEvent*) {
                                   : QStringLiteral("discwin_close_normal");
     p.drawPixmap(ToQRect(CloseButtonRect(width())).topLeft(), skin.Pixmap(close, dpr));
     p.drawPixmap(ToQRect(ResizeGripRect(width(), height())).topLeft(), skin.Pixmap(QStringLiteral("discwin_286"), dpr));
+    // Without a caption the window's edge is drawn, so that it stands apart from what lies behind.
+    p.setPen(QColor::fromRgb(skin::kSeparator));
+    p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
 }
 
 // ---- The pointer
