@@ -109,6 +109,8 @@ TEST(LabelProgramDialog, MarksChooseInstalledProgramsAndTheCloseKeyEndsWithTheCh
         QTest::mouseClick(d, Qt::LeftButton, {}, Centre(CLabelProgramDialog::MarkRect(2)));
         EXPECT_TRUE(d->Choice().Checked(2));
         EXPECT_FALSE(d->Choice().Checked(1));
+        EXPECT_EQ(d->accessibleDescription(),
+                  QStringLiteral("Label Maker (1): not checked. Smart Label Print (2): checked."));
         // Pressed on the close key and let go elsewhere: the dialog stays.
         QTest::mousePress(d, Qt::LeftButton, {}, Centre(CLabelProgramDialog::CloseRect()));
         QTest::mouseMove(d, QPoint(120, 90));

@@ -63,7 +63,18 @@ CLabelProgramDialog::CLabelProgramDialog(int chosen, bool makerInstalled, bool p
     setAccessibleName(QStringLiteral("Label Program"));
     setFixedSize(kWidth, kHeight);
     setFont(CSkin::Font(15, true));
-    setMouseTracking(false);
+    Describe();
+}
+
+void CLabelProgramDialog::Describe() {
+    // The marks are pictures: a screen reader gets their state from the description.
+    auto state = [this](int program) {
+        return !m_choice.Installed(program) ? QStringLiteral("not installed")
+               : m_choice.Checked(program)  ? QStringLiteral("checked")
+                                            : QStringLiteral("not checked");
+    };
+    setAccessibleDescription(QStringLiteral("Label Maker (1): %1. Smart Label Print (2): %2.")
+                                 .arg(state(1), state(2)));
 }
 
 QRect CLabelProgramDialog::MarkRect(int program) { return QRect(48, program == 2 ? 70 : 45, 14, 14); }
@@ -89,6 +100,7 @@ void CLabelProgramDialog::paintEvent(QPaintEvent*) {
 
 void CLabelProgramDialog::Choose(int program) {
     if (!m_choice.Click(program)) return;
+    Describe();
     update();
     QAccessibleEvent changed(this, QAccessible::StateChanged);
     QAccessible::updateAccessibility(&changed);

@@ -40,6 +40,7 @@ protected:
 
 private:
     void Choose(int program);
+    void Describe();
 
     CLabelProgramChoice m_choice;
     bool m_bClosePressed = false;  // the close key is held down
