@@ -136,6 +136,7 @@ inline constexpr const char* kNextPage = "----- Next -----";
 inline constexpr const char* kMenuAbout = "Tessaline Ver. (&A)...";
 inline constexpr const char* kMenuHelp = "Help";
 inline constexpr const char* kMenuQuit = "Quit";
+inline constexpr const char* kMenuLabelProgram = "Label Program...";
 inline constexpr const char* kHelpFile = "tessaline.hlp";
 // The question before a change that would stop the MD's recording or dubbing.
 inline constexpr const char* kDubbingToMdCaption = "Dubbing to MD deck";

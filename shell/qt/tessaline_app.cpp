@@ -26,6 +26,7 @@
 #include "shell/shutdown.h"
 #include "units/deck_document.h"
 #include "views/qt/disc_window.h"
+#include "views/qt/export_dialogs.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -353,6 +354,14 @@ void CCorvinetApp::Quit() {
 }
 
 void CCorvinetApp::About(Qt::KeyboardModifiers mods) { RunAbout(mods, m_pFrame.get()); }
+
+void CCorvinetApp::ChooseLabelProgram(Qt::KeyboardModifiers mods) {
+    if (m_pDoc) RunLabelCommand(*m_pDoc, mods, m_pFrame.get());
+}
+
+bool CCorvinetApp::AskSaveFileName(const SaveFileRequest& request, std::string& path) {
+    return AskSaveFileDialog(request, path, m_pFrame.get());
+}
 
 void CCorvinetApp::BeginMove(QPoint p) {
     if (m_pFrame) m_pFrame->BeginMove(p);

@@ -106,6 +106,7 @@ public:
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int) override {}
     void PumpOneMessage() override;
+    bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override;
 
     // IStartupWindows.
     void CreateSubWindows() override;
@@ -132,6 +133,7 @@ public:
     void Help() override;
     void Quit() override;
     void About(Qt::KeyboardModifiers mods) override;
+    void ChooseLabelProgram(Qt::KeyboardModifiers mods) override;
     void BeginMove(QPoint globalPress) override;
     void MoveTo(QPoint globalPos) override;
     void EndMove() override;
