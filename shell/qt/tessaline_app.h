@@ -106,6 +106,8 @@ public:
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int) override {}
     void PumpOneMessage() override;
+    // A control panel's deck activation (0xA000, 1): the deck it names becomes the bar's.
+    void NotifyMainView(const UserMessage& msg) override;
 
     // IStartupWindows.
     void CreateSubWindows() override;
