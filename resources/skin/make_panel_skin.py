@@ -107,7 +107,11 @@ KEYS = {
 
 for name, (w, h, glyph) in KEYS.items():
     for state in ("normal", "pressed", "disabled"):
-        write(f"panel_{name}_{state}", w, h, key(w, h, glyph, state))
+        g = glyph
+        if name == "record" and state != "disabled":
+            # The record key's dot is red whenever it can be pressed.
+            g = lambda w, h: f'<g fill="{HOT}">{g_record(w, h)}</g>'
+        write(f"panel_{name}_{state}", w, h, key(w, h, g, state))
 
 # The strip behind the keys: a tile repeated down the panel, its right edge a separator; the
 # groove above the editing keys marks them off from the transport keys.
