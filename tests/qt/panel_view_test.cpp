@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "link/link_codec.h"
 #include "md/md_unit.h"
 #include "platform/fake_audio_cd.h"
 #include "sim/sim_md_deck.h"
@@ -65,6 +66,31 @@ TEST_F(PanelView, PlayAndStopReachTheMdDeckAndLightThePlayKey) {
     Settle(600);
     EXPECT_EQ(MdOperation(), 0x0000);
     EXPECT_EQ(panel->Look(kItemPlay), PanelLook::Normal);
+}
+
+TEST_F(PanelView, HeldSearchKeyOfTheMdLastsUntilTheKeyComesUp) {
+    ASSERT_EQ(Start(), StartupEnd::Running);
+    auto panel = Panel(kKindMd, SubWindow::Md);
+    // The keys sent to the MD deck from frame `from` on, as wire bytes (the MD family sends the
+    // key release as 0x00).
+    auto keys = [&](size_t from) {
+        std::vector<int> out;
+        const auto& frames = Sim().ReceivedFrames();
+        for (size_t i = from; i < frames.size(); ++i)
+            if (frames[i].size() > 4 && static_cast<uint8_t>(frames[i][3]) == UnitBusAddressTo(5)) {
+                const uint8_t wire = static_cast<uint8_t>(frames[i][4]);
+                if ((WireToCommand(LinkFamily::Md, wire) & 0xFF00) == 0x0200) out.push_back(wire);
+            }
+        return out;
+    };
+    const size_t from = FramesSent();
+    QTest::mousePress(panel->Button(kItemSearchFwd), Qt::LeftButton);
+    Settle(500);
+    const int search = CommandToWire(LinkFamily::Md, 0x0213);
+    EXPECT_EQ(keys(from), (std::vector<int>{search}));  // held: no release yet
+    QTest::mouseRelease(panel->Button(kItemSearchFwd), Qt::LeftButton);
+    Settle(200);
+    EXPECT_EQ(keys(from), (std::vector<int>{search, 0x00}));
 }
 
 TEST_F(PanelView, APressMakesItsDeckTheActiveOne) {
