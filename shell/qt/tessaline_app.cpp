@@ -180,6 +180,12 @@ void CCorvinetApp::Shutdown() {
     m_workAreaTimer.stop();
     ShutdownSteps steps;
     steps.releaseDocument = [this] {
+        // The sub-windows go first (their settings are saved by now): their views leave the
+        // broadcast and stop reading the decks before either goes.
+        for (CDiscWin*& w : m_pWin) {
+            delete w;
+            w = nullptr;
+        }
         m_pHints.reset();
         Link().plat.units = nullptr;
         m_pDoc.reset();

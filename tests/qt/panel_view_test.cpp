@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QPointer>
 #include <QTest>
 
 #include "app_fixture.h"
@@ -274,6 +275,17 @@ TEST_F(PanelView, ScreenReaderReadsAToolBarOfNamedButtons) {
                                   "Move track", "Divide track", "Combine tracks", "A-B erase", "Erase",
                                   "Print label"}));
     EXPECT_TRUE(eraseDisabled);  // nothing selected
+}
+
+TEST_F(PanelView, PanelsInTheWindowsAreGoneBeforeTheDocumentAtShutdown) {
+    ASSERT_EQ(Start(), StartupEnd::Running);
+    const CViewContext ctx{*app->Doc(), *app->Hints(), app->Gate(), *app, settings};
+    QPointer<CPanelView> panel = new CPanelView(ctx, kKindMd, app->Window(SubWindow::Md));
+    // The panel leaves the broadcast as it goes: by the time the document and the hints go, it
+    // must be gone, or it would leave a broadcast that no longer exists.
+    app->Shutdown();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(app->Window(SubWindow::Md), nullptr);
 }
 
 }  // namespace

@@ -356,9 +356,14 @@ void CPanelView::ReleaseItem(int item) {
         m_repeatTimer.stop();
         ShowPosition();
     }
-    if (m_nFollowUp == item) {
-        m_nFollowUp = -1;
-        if (CDeckUnit* deck = Deck()) m_ctx.gate.Run([deck] { deck->ReleaseKey(); });
+    // In the gate's order: should the key's own entry still wait there, the release follows it.
+    if (CDeckUnit* deck = Deck()) {
+        QPointer<CPanelView> self(this);
+        m_ctx.gate.Run([self, deck, item] {
+            if (!self || self->m_nFollowUp != item) return;
+            self->m_nFollowUp = -1;
+            deck->ReleaseKey();
+        });
     }
     Redraw();
 }
