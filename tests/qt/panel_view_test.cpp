@@ -275,6 +275,20 @@ TEST_F(PanelView, ScreenReaderReadsAToolBarOfNamedButtons) {
                                   "Move track", "Divide track", "Combine tracks", "A-B erase", "Erase",
                                   "Print label"}));
     EXPECT_TRUE(eraseDisabled);  // nothing selected
+
+    // A lit key reads as pressed, and the press action presses it.
+    auto playKey = [&] {
+        for (int i = 0; i < bar->childCount(); ++i)
+            if (bar->child(i)->text(QAccessible::Name) == QStringLiteral("Play")) return bar->child(i);
+        return static_cast<QAccessibleInterface*>(nullptr);
+    };
+    ASSERT_NE(playKey(), nullptr);
+    EXPECT_FALSE(playKey()->state().pressed);
+    ASSERT_NE(playKey()->actionInterface(), nullptr);
+    playKey()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Settle(600);
+    EXPECT_EQ(MdOperation(), 0x0100);
+    EXPECT_TRUE(playKey()->state().pressed);
 }
 
 TEST_F(PanelView, PanelsInTheWindowsAreGoneBeforeTheDocumentAtShutdown) {

@@ -36,6 +36,7 @@ public:
             m_panel->ReleaseItem(m_nItem);
         });
     }
+    bool IsLit() const { return m_bLit; }
     void SetLit(bool lit) {
         if (lit == m_bLit) return;
         m_bLit = lit;
@@ -108,19 +109,42 @@ private:
 
 namespace {
 
-// To a screen reader the panel is a tool bar; its keys are Qt's own push buttons.
+// A key to a screen reader: a push button with its name and enabled state, pressed while it is
+// lit (play while the deck plays), and a press action.
+class CPanelKeyAccessible final : public QAccessibleWidget {
+public:
+    explicit CPanelKeyAccessible(CPanelButton* key) : QAccessibleWidget(key, QAccessible::Button) {}
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        const auto* key = static_cast<const CPanelButton*>(widget());
+        if (key->isDown() || key->IsLit()) st.pressed = true;
+        return st;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled()) static_cast<CPanelButton*>(widget())->click();
+        else QAccessibleWidget::doAction(action);
+    }
+};
+
+// To a screen reader the panel is a tool bar of push buttons.
 QAccessibleInterface* PanelFactory(const QString&, QObject* object) {
     if (auto* panel = dynamic_cast<CPanelView*>(object))
         return new QAccessibleWidget(panel, QAccessible::ToolBar, QStringLiteral("Control panel"));
+    if (auto* key = dynamic_cast<CPanelButton*>(object)) return new CPanelKeyAccessible(key);
     return nullptr;
 }
 
-void InstallPanelAccessibility(QWidget* panel) {
+void InstallPanelAccessibility() {
     static bool installed = false;
-    if (!installed) {
-        installed = true;
-        QAccessible::installFactory(PanelFactory);
-    }
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(PanelFactory);
+}
+
+void ResetPanelAccessibility(QWidget* panel) {
     // An interface asked for while QWidget's constructor ran is the plain widget's: drop it.
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel);
     if (iface && iface->role() != QAccessible::ToolBar) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
@@ -139,6 +163,7 @@ uint32_t PanelDeckKind(uint32_t kind) {
 
 CPanelView::CPanelView(const CViewContext& ctx, uint32_t deckKind, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_nKind(PanelDeckKind(deckKind)) {
+    InstallPanelAccessibility();  // before the keys are made
     setObjectName(QStringLiteral("panel"));
     setAccessibleName(QStringLiteral("Control panel"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -149,7 +174,7 @@ CPanelView::CPanelView(const CViewContext& ctx, uint32_t deckKind, QWidget* pare
     m_nId = m_ctx.hints.Subscribe([this](const ViewHint& h) { OnHint(h); });
     resize(kPanelWidth, parent ? parent->height() : 420);
     Redraw();
-    InstallPanelAccessibility(this);
+    ResetPanelAccessibility(this);
 }
 
 CPanelView::~CPanelView() {
