@@ -167,4 +167,9 @@ inline constexpr const char* kDbKeptAsideFormat =
     "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
     "database was started.";
 
+// Control panel.
+inline constexpr const char* kUpdateTextQuestion = "All input text information will be cleared. Continue processing?";
+inline constexpr const char* kUpdateTextCaption = "Update text information.";
+inline constexpr const char* kCantDeleteInStandby = "You can't delete recorded tracks in recording standby mode.\n";
+
 }  // namespace str

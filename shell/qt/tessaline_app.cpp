@@ -26,6 +26,7 @@
 #include "shell/shutdown.h"
 #include "units/deck_document.h"
 #include "views/qt/disc_window.h"
+#include "views/panel_model.h"
 #include "views/qt/export_dialogs.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
@@ -250,6 +251,15 @@ bool CCorvinetApp::IsWindowOpen(SubWindow window) {
 }
 
 void CCorvinetApp::PumpOneMessage() { m_pump.PumpEvents(); }
+
+void CCorvinetApp::NotifyMainView(const UserMessage& msg) {
+    if (msg.wParam != 0xA000 || msg.lParam != 1) return;
+    const auto activation = ActivateDeck(GetActivateDeck());
+    if (!activation) return;
+    for (SubWindow w : activation->hide) HideSubWindow(w);
+    SetMode(activation->nMode);
+    BroadcastHint(kHintDeckActivated);
+}
 
 void CCorvinetApp::CreateSubWindows() {
     struct Kind {

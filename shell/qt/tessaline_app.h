@@ -107,6 +107,8 @@ public:
     void SelectDiscInLists(int) override {}
     void PumpOneMessage() override;
     bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override;
+    // A control panel's deck activation (0xA000, 1): the deck it names becomes the bar's.
+    void NotifyMainView(const UserMessage& msg) override;
 
     // IStartupWindows.
     void CreateSubWindows() override;
