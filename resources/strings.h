@@ -166,4 +166,11 @@ inline constexpr const char* kDbKeptAsideFormat =
     "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
     "database was started.";
 
+// Disc titles typed in the disc views: what a refused write says besides the deck's own texts.
+inline constexpr const char* kCannotExecuteInRecordingPause = "Cannot execute while in recording pause mode.";
+inline constexpr const char* kMemoryControlError = "Memory control error";
+inline constexpr const char* kCannotEditDisc = "Cannot edit this disc.";
+inline constexpr const char* kSaveToCsvMenu = "Save to CSV FILE...";
+inline constexpr const char* kTimeMenuTitle = "Time";
+
 }  // namespace str
