@@ -161,7 +161,7 @@ TEST_F(DiscListDeck, TitleAndArtistAreTypedAsOneText) {
     // A paste takes the first line only.
     ASSERT_EQ(PasteTitle(cd, false, "Giant Steps/Coltrane\r\nsecond line\n"), 0);
     EXPECT_EQ(TitleEntryText(cd, 1, false, false), "Giant Steps/Coltrane");
-    EXPECT_EQ(PasteTitle(cd, false, std::string(256, 'x')), -1);
+    EXPECT_EQ(PasteTitle(cd, false, std::string(256, 'x')), kPasteTooLong);
     EXPECT_EQ(DiscTitle(cd, 1), "Giant Steps");
 }
 
@@ -174,6 +174,39 @@ TEST_F(DiscListDeck, AnUnchangedTitleWithItsOwnSlashIsNotCutInTwo) {
     ASSERT_EQ(cd.SetDiscTitle(0, title, 1), 0);
     ASSERT_EQ(WriteTitleEntry(cd, 1, false, false, TitleEntryText(cd, 1, false, false)), 0);
     EXPECT_EQ(DiscTitle(cd, 1), "Side 1/2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiscListDrag, TheHintOfADroppedDisc) {
+    using disclist::DiscDropHint;
+    struct {
+        uint32_t view, kind;
+        int result;
+        int op, b, pos;  // op 0: no hint
+    } cases[] = {
+        {kViewDiscList, kKindMd, 1, kDropRegisterDisc, 1, 0},
+        {kViewSingleDisc, kKindMd, 1, kDropRegisterDisc, 1, 0},
+        {kViewTrackList, kKindMd, 4, kDropRegisterDisc, 0, 4},
+        {kViewControlPanel, kKindCd, 3, kDropDiscOnPanel, 0, 3},
+        {kViewControlPanel, kKindMd, 3, 0, 0, 0},  // another deck's panel
+        {kViewDiscList, kKindCd, 7, 0, 0, 0},      // its own deck's list
+        {kViewTrackList, kKindMd, 0, 0, 0, 0},     // no position
+        {0, 0, 1, 0, 0, 0},                        // nothing hit
+    };
+    for (auto c : cases) {
+        const auto h = DiscDropHint(kKindCd, 12, c.view, c.kind, c.result);
+        ASSERT_EQ(h.has_value(), c.op != 0) << std::hex << c.view << " " << c.kind;
+        if (!h) continue;
+        EXPECT_EQ(h->nOperation, c.op);
+        EXPECT_EQ(h->nOperandA, 12);
+        EXPECT_EQ(h->nOperandB, c.b);
+        EXPECT_EQ(h->nDropPosition, c.pos);
+        EXPECT_EQ(h->dwSourceDeck, kKindCd);
+        EXPECT_EQ(h->dwTargetDeck, c.kind);
+    }
 }
 
 }  // namespace

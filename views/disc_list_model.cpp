@@ -113,7 +113,7 @@ int WriteTitleEntry(CDeckUnit& deck, int disc, bool md, bool kana, const std::st
 
 int PasteTitle(CDeckUnit& deck, bool md, const std::string& text) {
     const std::string line = text.substr(0, text.find_first_of("\r\n"));
-    if (line.size() >= 256) return -1;
+    if (line.size() >= 256) return kPasteTooLong;
     return WriteTitleEntry(deck, 0, md, false, line);
 }
 
@@ -146,6 +146,29 @@ int BusyDiscForHint(CDeckUnit& deck, uint32_t detail) {
     case 13: return deck.GetChangerInfo(3);
     default: return -1;
     }
+}
+
+std::optional<CDropHint> DiscDropHint(uint32_t sourceKind, int disc, uint32_t targetView, uint32_t targetKind,
+                                      int result) {
+    if (disc < 1 || result == 0) return std::nullopt;
+    CDropHint h;
+    h.dwSourceDeck = sourceKind;
+    h.dwTargetDeck = targetKind;
+    h.nOperandA = disc;
+    const bool otherDeck = targetKind != sourceKind;
+    if ((targetView == kViewSingleDisc || targetView == kViewDiscList) && otherDeck) {
+        h.nOperation = kDropRegisterDisc;
+        h.nOperandB = result;
+    } else if (targetView == kViewTrackList && otherDeck) {
+        h.nOperation = kDropRegisterDisc;
+        h.nDropPosition = result;
+    } else if (targetView == kViewControlPanel && !otherDeck) {
+        h.nOperation = kDropDiscOnPanel;
+        h.nDropPosition = result;
+    } else {
+        return std::nullopt;
+    }
+    return h;
 }
 
 }  // namespace disclist

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "views/view_hints.h"
 
 class CDeckDocument;
 class CDeckUnit;
@@ -78,7 +81,9 @@ std::string TitleEntryText(CDeckUnit& deck, int disc, bool md, bool kana);
 int WriteTitleEntry(CDeckUnit& deck, int disc, bool md, bool kana, const std::string& text);
 
 // A pasted disc title: its first line, written as the current disc's title (kanji) when it is
-// shorter than 256 bytes; -1 for a longer one, which is not written.
+// shorter than 256 bytes; kPasteTooLong for a longer one, which is not written (the entry field
+// keeps its own limit), otherwise the deck's result.
+constexpr int kPasteTooLong = 1;
 int PasteTitle(CDeckUnit& deck, bool md, const std::string& text);
 
 // The message a failed disc title write shows: the title write table, and for any other code
@@ -88,5 +93,12 @@ std::string TitleErrorText(int code, int playState);
 // The disc the busy animation marks for a deck hint detail (7: the disc being loaded, 13: the
 // disc reported), 0 to hide it (5, 14), -1 to leave it as it is.
 int BusyDiscForHint(CDeckUnit& deck, uint32_t detail);
+
+// The hint a finished drag of disc `disc` of the `sourceKind` deck broadcasts, by the view it hit
+// (its identifier, 0 for none), that view's deck and its result (a disc view's drop result, a
+// track list's drop position, the panel item that took it). None when the drop does nothing:
+// discs go to the views of another deck, or to the panel of their own.
+std::optional<CDropHint> DiscDropHint(uint32_t sourceKind, int disc, uint32_t targetView, uint32_t targetKind,
+                                      int result);
 
 }  // namespace disclist
