@@ -14,7 +14,7 @@
 #include "resources/strings.h"
 #include "shell/core_gate.h"
 #include "shell/qt/qt_skin.h"
-#include "text/cp932.h"
+#include "views/qt/disc_view_common.h"
 #include "units/deck_document.h"
 #include "views/qt/disc_list_accessible.h"
 #include "views/qt/disc_views_host.h"
@@ -26,20 +26,6 @@ namespace {
 constexpr int kBusyFrames = 8;
 constexpr int kBusyStepMs = 120;
 constexpr uint32_t kModeBits = 0x000C0000;
-
-QString FromCp932(const std::string& bytes) {
-    std::string utf8;
-    if (!Cp932ToUtf8(bytes, utf8, nullptr)) utf8.clear();
-    return QString::fromStdString(utf8);
-}
-
-const char* DeckIconName(uint32_t kind) {
-    switch (kind) {
-    case kKindMd: return "md";
-    case kKindPcCd: return "pccd";
-    default: return "cd";
-    }
-}
 
 }  // namespace
 
@@ -118,7 +104,7 @@ QString CDisclistView::RowName(int disc) const {
     if (!deck || disc < 1 || disc > RowCount()) return {};
     const DiscRow row = RowOf(*deck, disc, IsMd(), IsKana(), hasFocus());
     return QStringLiteral("%1 %2, %3")
-        .arg(QString::fromLatin1(row.strNumber.c_str()), FromCp932(row.strTitle),
+        .arg(QString::fromLatin1(row.strNumber.c_str()), DiscViewText(row.strTitle),
              QString::fromLatin1(row.strTime.c_str()));
 }
 
@@ -185,7 +171,7 @@ void CDisclistView::paintEvent(QPaintEvent*) {
         p.drawText(QRect(timeLeft, y, kTimeW - 2, kRowH - 1), Qt::AlignVCenter | Qt::AlignRight,
                    QString::fromLatin1(row.strTime.c_str()));
         QString icon = QStringLiteral("disc_icon_%1_%2")
-                           .arg(QLatin1String(DeckIconName(m_nKind)),
+                           .arg(DeckPictureName(m_nKind),
                                 QLatin1String(row.icon == DiscIcon::Normal    ? "normal"
                                               : row.icon == DiscIcon::Current ? "current"
                                                                               : "selected"));
@@ -195,7 +181,7 @@ void CDisclistView::paintEvent(QPaintEvent*) {
             p.setPen(currentSelected ? QColor(Qt::black) : row.bCurrent ? title : QColor(86, 86, 86));
             p.drawText(QRect(kTitleLeft + 3, y, timeLeft - kTitleLeft - 6, kRowH - 1),
                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                       p.fontMetrics().elidedText(FromCp932(row.strTitle), Qt::ElideRight, timeLeft - kTitleLeft - 6));
+                       p.fontMetrics().elidedText(DiscViewText(row.strTitle), Qt::ElideRight, timeLeft - kTitleLeft - 6));
         }
         if (n == m_nHoverDisc) {
             p.setPen(QColor(0xFF, 0x80, 0x40));
@@ -538,12 +524,7 @@ void CDisclistView::WriteTitle(const std::string& cp932) {
 
 void CDisclistView::ShowError(int code) {
     CDeckUnit* deck = Deck();
-    MessageBoxRequest box;
-    box.strText = TitleErrorText(code, deck ? deck->GetPlayState() : 0);
-    box.strCaption = str::kAppName;
-    box.icon = MbIcon::Exclamation;
-    box.modality = MbModality::System;
-    m_ctx.host.MessageBox(box);
+    ShowDiscTitleError(m_ctx.host, code, deck ? deck->GetPlayState() : 0);
 }
 
 int CDisclistView::PasteDiscTitle(const std::string& cp932) {
