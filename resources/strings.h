@@ -172,4 +172,11 @@ inline constexpr const char* kUpdateTextQuestion = "All input text information w
 inline constexpr const char* kUpdateTextCaption = "Update text information.";
 inline constexpr const char* kCantDeleteInStandby = "You can't delete recorded tracks in recording standby mode.\n";
 
+// Disc titles typed in the disc views: what a refused write says besides the deck's own texts.
+inline constexpr const char* kCannotExecuteInRecordingPause = "Cannot execute while in recording pause mode.";
+inline constexpr const char* kMemoryControlError = "Memory control error";
+inline constexpr const char* kCannotEditDisc = "Cannot edit this disc.";
+inline constexpr const char* kSaveToCsvMenu = "Save to CSV FILE...";
+inline constexpr const char* kTimeMenuTitle = "Time";
+
 }  // namespace str
