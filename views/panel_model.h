@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "views/disc_window_model.h"  // kPanelWidth
+
 // Panel items: the rows of the button table.
 enum PanelItem : int {
     kItemDiscList = 0,     // shown with the single-disc view: switch to the disc list
@@ -31,7 +33,6 @@ enum PanelItem : int {
     kItemLabel = 17,
 };
 constexpr int kPanelItems = 18;
-constexpr int kPanelWidth = 58;
 
 struct PanelButton {
     int nItem;
