@@ -1,8 +1,10 @@
 #include "views/qt/disc_window.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include "md/md_unit.h"
@@ -64,8 +66,12 @@ CDiscWin::CDiscWin(SubWindow which, const QString& title, uint32_t kind, const C
     setMinimumSize(MinWindowWidth(m_nPlaceKind), kMinWindowHeight);
     const WinRect created = CreationRect(m_nPlaceKind);
     resize(created.width, created.height);
-    const SubWindowState state = LoadSubWindowState(ctx.settings, m_nPlaceKind);
+    SubWindowState state = LoadSubWindowState(ctx.settings, m_nPlaceKind);
     m_words = {state.words[0], state.words[1]};
+    // A place on a screen that is no longer there would leave the window out of reach.
+    std::vector<WinRect> screens;
+    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(ToWinRect(s->geometry()));
+    if (!screens.empty() && !PlaceIsReachable(state.place, screens)) state.place = DefaultWindowPosition(m_nPlaceKind);
     ApplyPlace(state.place);
     hide();
 }
