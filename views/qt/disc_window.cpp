@@ -103,7 +103,7 @@ void CDiscWin::CreateViews(uint32_t deckKind) {
         v = CreateDeckViews(m_ctx, m_deck[h], this);
         SetDeckViewMode(v, m_words[h] & kModeTitleMask, nullptr);
         ShowDiscView(h);
-        v.trackList->show();
+        if (v.trackList) v.trackList->show();
         if (v.panel) v.panel->show();
     }
     LayOut();
@@ -245,8 +245,8 @@ void CDiscWin::paintEvent(QPaintEvent*) {
         const bool list = ChooseDiscView(m_words[h], m_discs[h]) == DiscViewChoice::List;
         DrawNineSlice(p, disc, skin.Pixmap(list ? QStringLiteral("discwin_283") : QStringLiteral("discwin_284"), dpr),
                       QMargins(3, 3, 3, 3));
-        const QRect list_ = ToQRect(TrackListRect(wh));
-        const QRect track(QPoint(half.x() + 56, 140), QPoint(list_.right() + 2, list_.bottom() + 2));
+        const QRect tracks = ToQRect(TrackListRect(wh));
+        const QRect track(QPoint(half.x() + 56, 140), QPoint(tracks.right() + 2, tracks.bottom() + 2));
         DrawNineSlice(p, track, skin.Pixmap(QStringLiteral("discwin_285"), dpr), QMargins(3, kTrackHeaderBand, 3, 3));
     }
 
