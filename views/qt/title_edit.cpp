@@ -64,7 +64,9 @@ CTitleEdit::CTitleEdit(ITitleEditOwner& owner, TitleEditOwnerKind kind, QWidget*
     : QLineEdit(parent), m_owner(owner), m_kind(kind) {
     setObjectName(QStringLiteral("titleEdit"));
     setFrame(false);
-    setFont(CSkin::Font(12));  // the lists' lettering, with kanji and kana; an owner may set its own
+    // The skin's lettering, with kanji and kana, small enough that descenders show in a 16 px row;
+    // an owner may set its own (its line height should not exceed the rectangle it opens over).
+    setFont(CSkin::Font(11));
     setAccessibleName(QStringLiteral("Title"));
     m_pLimit = new CTitleEditLimit(this);
     setValidator(m_pLimit);
