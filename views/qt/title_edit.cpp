@@ -90,7 +90,10 @@ void CTitleEdit::Open(const QRect& rect, const std::string& cp932, int maxBytes,
     setText(QString::fromStdString(utf8));
     m_pLimit->m_bOff = false;
     m_pLimit->m_nMaxBytes = m_nMaxBytes;
-    selectAll();
+    // An editable title opens selected, ready to be typed over; a read-only one with the caret
+    // at its start.
+    if (active) selectAll();
+    else home(false);
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
