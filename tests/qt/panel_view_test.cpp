@@ -210,6 +210,16 @@ TEST_F(PanelView, MdTracksDroppedOnTheEraseKeyOpenTheEraseDialogForThem) {
         return IDOK;
     });
 
+    // Over the keys during the drag: the one that takes it lights, the others show normal.
+    EXPECT_EQ(md->DrawnLook(kItemDivide), PanelLook::Dimmed);
+    md->DragFeedback(kKindMd, kViewTrackList, kItemErase);
+    EXPECT_EQ(md->DrawnLook(kItemErase), PanelLook::Lit);
+    EXPECT_EQ(md->DrawnLook(kItemDivide), PanelLook::Normal);
+    md->DragFeedback(kKindMd, kViewTrackList, kItemMove);  // two tracks cannot be moved
+    EXPECT_EQ(md->DrawnLook(kItemMove), PanelLook::Normal);
+    md->DragFeedback(kKindMd, kViewTrackList, -1);
+    EXPECT_EQ(md->DrawnLook(kItemDivide), PanelLook::Dimmed);
+
     EXPECT_TRUE(md->DropOnItem(kKindMd, kViewTrackList, 0, {2, 3}, kItemErase));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].dialog, kDialogErase);
