@@ -302,7 +302,8 @@ void CDisclistView::Pick(int disc, Cell cell) {
     CDeckUnit* deck = Deck();
     if (!deck) return;
     const Release action = OnRelease(cell, disc, deck->GetCurrentDisc(), deck->GetDiscState(disc) > 0,
-                                     (deck->GetPlayMode() & 0x80) != 0, IsMd(), MdDubbing());
+                                     (deck->GetPlayMode() & 0x80) != 0, IsMd(), MdDubbing(),
+                                     deck->GetDiscState(disc) == kSlotUnloaded);
     if (action == Release::Nothing) return;
     if (m_pEdit->IsOpen()) EndDiscTitleEdit();
     switch (action) {
@@ -315,6 +316,14 @@ void CDisclistView::Pick(int disc, Cell cell) {
     case Release::ChangeDisc:
         m_ctx.gate.Run([this, disc] {
             if (CDeckUnit* d = Deck()) d->ChangeDisc(disc, 0);
+        });
+        break;
+    case Release::ReadDisc:
+        m_ctx.gate.Run([this, disc] {
+            CDeckUnit* d = Deck();
+            if (!d || IsMd()) return;
+            if (d->GetCurrentDisc() != disc) d->ChangeDisc(disc, 0);
+            if (d->GetDiscState(disc) == kSlotUnloaded) static_cast<CCdUnit*>(d)->ReadDisc(disc);
         });
         break;
     case Release::Nothing:

@@ -317,7 +317,18 @@ void C1DiscView::mousePressEvent(QMouseEvent* e) {
     e->ignore();
 }
 
-void C1DiscView::mouseReleaseEvent(QMouseEvent*) { m_bPressOnDisc = false; }
+void C1DiscView::mouseReleaseEvent(QMouseEvent* e) {
+    if (!m_bPressOnDisc) return;
+    m_bPressOnDisc = false;
+    // A click on the picture of a changer's disc that has not been read loads it and reads it.
+    CDeckUnit* deck = Deck();
+    if (!deck || IsMd() || DeckBusy() || !DiscPictureRect().contains(e->position().toPoint())) return;
+    if (deck->GetDiscState(0) != kSlotUnloaded || m_ctx.doc.MdRecState() >= 2) return;
+    m_ctx.gate.Run([this] {
+        CDeckUnit* d = Deck();
+        if (d && !IsMd()) static_cast<CCdUnit*>(d)->ReadDisc(d->GetCurrentDisc());
+    });
+}
 
 void C1DiscView::mouseMoveEvent(QMouseEvent* e) {
     if (!m_bPressOnDisc || !(e->buttons() & Qt::LeftButton)) {
