@@ -143,6 +143,7 @@ void CDisclistView::paintEvent(QPaintEvent*) {
     const int first = scroll / kRowH + 1;
     const int visible = viewport()->height() / kRowH + 2;
     const QFont font = CSkin::Font(14);
+    const QFont sideFont = CSkin::Font(12);
     p.setFont(font);
     const qreal dpr = devicePixelRatioF();
     const QColor panel = QColor::fromRgb(skin::kPanel);
@@ -165,11 +166,14 @@ void CDisclistView::paintEvent(QPaintEvent*) {
         p.drawLine(0, y + kRowH - 1, w, y + kRowH - 1);
         if (!real) continue;
         const QColor sideText = currentSelected ? QColor(Qt::black) : QColor(Qt::white);
+        // The number and the time in the narrow side cells: a size smaller than the title.
         p.setPen(sideText);
-        p.drawText(QRect(2, y, kNumberW - 2, kRowH - 1), Qt::AlignVCenter | Qt::AlignLeft,
+        p.setFont(sideFont);
+        p.drawText(QRect(1, y, kNumberW - 1, kRowH - 1), Qt::AlignVCenter | Qt::AlignHCenter,
                    QString::fromLatin1(row.strNumber.c_str()));
         p.drawText(QRect(timeLeft, y, kTimeW - 2, kRowH - 1), Qt::AlignVCenter | Qt::AlignRight,
                    QString::fromLatin1(row.strTime.c_str()));
+        p.setFont(font);
         QString icon = QStringLiteral("disc_icon_%1_%2")
                            .arg(DeckPictureName(m_nKind),
                                 QLatin1String(row.icon == DiscIcon::Normal    ? "normal"
