@@ -108,10 +108,7 @@ QString CDisclistView::RowName(int disc) const {
              QString::fromLatin1(row.strTime.c_str()));
 }
 
-void CDisclistView::Place(const QRect& half) {
-    const int left = half.x() + 58;
-    setGeometry(left, half.y() + 38, half.x() + half.width() - 13 - left, 100);
-}
+void CDisclistView::Place(const QRect& half) { setGeometry(DiscAreaOf(half)); }
 
 void CDisclistView::SetViewMode(uint32_t mode) {
     mode &= kModeBits;

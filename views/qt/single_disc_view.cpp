@@ -88,10 +88,7 @@ CDeckUnit* C1DiscView::Deck() const { return DeckOfKind(m_ctx.doc, m_nKind); }
 // The deck is at work inside a request: the pointer waits.
 bool C1DiscView::DeckBusy() const { return m_ctx.gate.IsHeld(); }
 
-void C1DiscView::Place(const QRect& half) {
-    const int left = half.x() + 58;
-    setGeometry(left, half.y() + 38, half.x() + half.width() - 13 - left, 100);
-}
+void C1DiscView::Place(const QRect& half) { setGeometry(DiscAreaOf(half)); }
 
 void C1DiscView::SetViewMode(uint32_t mode) {
     mode &= kModeBits;
