@@ -367,3 +367,14 @@ bool CdioAudioCd::TakePlayEnded(PlayEnd* why) {
     m_ended.pop_front();
     return true;
 }
+
+bool CdioAudioCd::HasAnalogOutput() {
+    if (!m_bOpen || m_bImage) return false;
+    if (!m_pCdio) return true;
+    cdio_drive_read_cap_t read = 0;
+    cdio_drive_write_cap_t write = 0;
+    cdio_drive_misc_cap_t misc = 0;
+    cdio_get_drive_cap(m_pCdio, &read, &write, &misc);
+    if (read & (CDIO_DRIVE_CAP_ERROR | CDIO_DRIVE_CAP_UNKNOWN)) return true;
+    return (read & CDIO_DRIVE_CAP_READ_AUDIO) != 0;
+}

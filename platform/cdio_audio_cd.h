@@ -33,6 +33,12 @@ public:
     int CloseTray() override;
     bool TakePlayEnded(PlayEnd* why) override;
 
+    // Whether what is open is a disc image (a cue sheet) rather than a drive.
+    bool IsImage() const { return m_bImage; }
+    // Whether the drive says it plays audio through an output of its own (the analog cable to
+    // the sound card). A disc image has none; a drive that does not say is taken to have one.
+    bool HasAnalogOutput();
+
 private:
     enum class Drive { TrayOpen, NoDisc, NotReady, DiscIn, Failed };
     enum class Audio { Stopped, Playing, Paused };
