@@ -1,7 +1,7 @@
 // The PC's own CD-ROM drive as a deck: a one-slot CD deck whose requests the local drive object
 // answers instead of the link. It shares the CD deck's logic and differs where the drive does:
-// its texts come from the drive (CD text, tags) rather than from text requests, it reports every state through made-up frames, and never connects or
-// disconnects.
+// its texts come from the drive (CD text, tags) rather than from text requests, it reports every
+// state through made-up frames, and never connects or disconnects.
 #pragma once
 
 #include "units/cd_unit.h"
