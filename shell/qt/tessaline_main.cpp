@@ -38,7 +38,8 @@ const char kUsage[] =
     "  --device PATH   device path to open instead of the port's configured path\n"
     "  --data-dir DIR  the program folder with the title databases (default: the settings' AppPath,\n"
     "                  $XDG_DATA_HOME/Tessaline)\n"
-    "  --cd-device PATH the PC's CD-ROM drive to use (or a .cue disc image)\n"
+    "  --cd-device PATH the PC's CD-ROM drive to use, a .cue disc image, or audio files\n"
+    "                  (a folder, an .m3u playlist or a cue sheet with its audio file)\n"
     "  --no-splash     start without the splash window\n"
     "  --help          this text\n"
     "  --version       the program's version\n";
