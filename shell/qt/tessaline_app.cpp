@@ -178,6 +178,16 @@ void CCorvinetApp::Shutdown() {
     m_linkTimer.stop();
     m_workAreaTimer.stop();
     ShutdownSteps steps;
+    steps.saveSubWindows = [this] {
+        // The windows keep their places and view modes, then go with their views before the
+        // document and the hints they use.
+        for (CDiscWin*& w : m_pWin) {
+            if (!w) continue;
+            w->SaveSettings(*m_s.pSettings);
+            delete w;
+            w = nullptr;
+        }
+    };
     steps.releaseDocument = [this] {
         m_pHints.reset();
         Link().plat.units = nullptr;
@@ -254,13 +264,10 @@ void CCorvinetApp::CreateSubWindows() {
         {SubWindow::PcCdMd, "PCCD - MDウインドウ", kKindCdMd | kKindPcCd},
     };
     Stage("link open, PC drive");
-    int n = 0;
+    const CViewContext ctx{*m_pDoc, *m_pHints, m_gate, *this, *m_s.pSettings};
     for (const Kind& s : kKinds) {
-        CDiscWin* w = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, m_pFrame.get());
-        // Until the windows keep their places in the settings: below the bar, a little apart.
-        w->move(m_rcWorkArea.left() + 40 + 24 * n, m_rcWorkArea.top() + kBarHeightWithRow + 10 + 24 * n);
-        ++n;
-        m_pWin[static_cast<size_t>(s.which)] = w;
+        // Each window comes up where it was when the program last ended.
+        m_pWin[static_cast<size_t>(s.which)] = new CDiscWin(s.which, QString::fromUtf8(s.title), s.kind, ctx, m_pFrame.get());
     }
 }
 
@@ -280,9 +287,7 @@ void CCorvinetApp::RunProgressWindow(const std::function<void()>& work) {
 }
 
 void CCorvinetApp::CreateViews(SubWindow window, uint32_t deckKind) {
-    CDiscWin* w = Window(window);
-    if (!w || !m_pDoc || !m_pHints) return;
-    w->CreateViews(deckKind, CViewContext{*m_pDoc, *m_pHints, m_gate, *this, *m_s.pSettings});
+    if (CDiscWin* w = Window(window)) w->CreateViews(deckKind);
 }
 
 void CCorvinetApp::SetMode(int mode) {
@@ -377,7 +382,10 @@ void CCorvinetApp::InstallAccelerators() {
         {QKeySequence(Qt::CTRL | Qt::Key_N), [this] { StartLinkTimer(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_P),
          [this] {
-             if (m_pDoc) m_gate.Run([this] { m_pDoc->Md().PrintDiscLabel(m_app.nMdDisp); });
+             // Through the MD's window, which knows the title set its list shows.
+             CDiscWin* md = Window(SubWindow::Md);
+             if (md && md->Views()) md->PrintLabel();
+             else if (m_pDoc) m_gate.Run([this] { m_pDoc->Md().PrintDiscLabel(m_app.nMdDisp); });
          }},
         {QKeySequence(Qt::Key_F1), [this] { Help(); }},
         {QKeySequence(Qt::ALT | Qt::Key_F4), [this] { Quit(); }},
