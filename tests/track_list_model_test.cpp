@@ -25,18 +25,11 @@ std::vector<int> Sel(const Rows& rows) { return CTrackSelection::Selected(rows);
 
 }  // namespace
 
-TEST(TrackGeometry, CellsViewRectAndTitleField) {
+TEST(TrackGeometry, CellsAndTitleField) {
     const TrackCells c = TrackCellsFor(300);
     EXPECT_EQ(c.number, (TrackRect{0, 1, 40, 17}));
     EXPECT_EQ(c.time, (TrackRect{255, 1, 300, 17}));
     EXPECT_EQ(c.title, (TrackRect{40, 1, 255, 16}));
-
-    // 58 in, 153 down, 13 from the right; whole rows: (400 - 153 - 30) / 17 = 12 rows.
-    EXPECT_EQ(TrackViewRect({0, 0, 500, 400}), (TrackRect{58, 153, 487, 153 + 4 + 17 * 12}));
-    // The right half of a combined window starts at its middle.
-    EXPECT_EQ(TrackViewRect({250, 0, 500, 400}).left, 308);
-    // Too small for any row.
-    EXPECT_EQ(TrackViewRect({0, 0, 500, 160}).Height(), 4);
 
     // Track 5 with the list scrolled by two rows: the field sits on the fourth visible row.
     const TrackRect f = TitleFieldRect(c, 5, 2 * kTrackRowH);

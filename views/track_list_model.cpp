@@ -14,16 +14,6 @@ TrackCells TrackCellsFor(int width) {
     return c;
 }
 
-TrackRect TrackViewRect(const TrackRect& half) {
-    TrackRect r;
-    r.left = half.left + 58;
-    r.top = half.top + 153;
-    r.right = half.right - 13;
-    const int rows = std::max(0, (half.bottom - r.top - 30) / kTrackRowH);
-    r.bottom = r.top + 4 + kTrackRowH * rows;
-    return r;
-}
-
 static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int TrackRowAt(int y, int scrollY) { return FloorDiv(y + scrollY, kTrackRowH) + 1; }

@@ -51,11 +51,6 @@ struct TrackCells {
 };
 TrackCells TrackCellsFor(int width);
 
-// Where the list sits in the half of its sub-window (`half` is the client rectangle, or for an
-// MD list in a combined window its right half): 58 px in, 153 px down, 13 px from the right,
-// and as tall as a whole number of rows allows.
-TrackRect TrackViewRect(const TrackRect& half);
-
 // The row (1-based) under a view y coordinate; it may lie outside 1..rowCount.
 int TrackRowAt(int y, int scrollY);
 int FirstVisibleRow(int scrollY);

@@ -4,6 +4,9 @@
 // the list as a screen reader reads it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +38,27 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_EQ(Start(), StartupEnd::Running);
+        // The offscreen platform does not say which window is under a point: the windows' own
+        // geometry does, the topmost (last shown) first.
+        m_find = CDragTracker::FindWidget();
+        CDragTracker::FindWidget() = [](const QPoint& global) -> QWidget* {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+                QWidget* top = *it;
+                if (!top->isVisible() || top->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+                    !top->geometry().contains(global))
+                    continue;
+                QWidget* child = top->childAt(top->mapFromGlobal(global));
+                return child ? child : top;
+            }
+            return nullptr;
+        };
     }
+    void TearDown() override {
+        CDragTracker::FindWidget() = m_find;
+        AppFixture::TearDown();
+    }
+    std::function<QWidget*(const QPoint&)> m_find;
     CMdUnit& Md() { return app->Doc()->Md(); }
     CViewContext Ctx() { return CViewContext{*app->Doc(), *app->Hints(), app->Gate(), *app, settings}; }
 
@@ -79,6 +102,31 @@ protected:
         for (int t = 1; t <= Md().GetTrackCount(0); ++t)
             if (Md().GetTrackAttr(t, 0) & kTrackSelected) out.push_back(t);
         return out;
+    }
+    // A drag with the left button from one list's viewport point to another's, as the window
+    // system delivers it: the press, the moves and the release all go to the source.
+    static void Drag(CTrackView* from, QPoint fromLocal, CTrackView* to, QPoint toLocal,
+                     const std::function<void()>& meanwhile = {}) {
+        QWidget* src = from->viewport();
+        auto send = [src](QEvent::Type type, QPoint global, Qt::MouseButton b, Qt::MouseButtons held) {
+            QMouseEvent e(type, src->mapFromGlobal(QPointF(global)), QPointF(global), b, held, Qt::NoModifier);
+            QApplication::sendEvent(src, &e);
+        };
+        const QPoint g0 = src->mapToGlobal(fromLocal);
+        send(QEvent::MouseButtonPress, g0, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, g0 + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
+        EXPECT_TRUE(CDragTracker::IsDragging());
+        const QPoint g1 = to->viewport()->mapToGlobal(toLocal);
+        send(QEvent::MouseMove, g1, Qt::NoButton, Qt::LeftButton);
+        if (meanwhile) meanwhile();
+        send(QEvent::MouseButtonRelease, g1, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(CDragTracker::IsDragging());
+    }
+    // The CD window's list on the left of the screen, the MD window's on the right.
+    std::pair<CTrackView*, CTrackView*> CdAndMdLists() {
+        app->Window(SubWindow::Cd)->setGeometry(0, 100, 400, 300);
+        app->Window(SubWindow::Md)->setGeometry(500, 100, 400, 300);
+        return {ListIn(SubWindow::Cd, kKindCd), ListIn(SubWindow::Md, kKindMd)};
     }
     static void Type(QWidget* w, const char* text) { QTest::keyClicks(w, QString::fromUtf8(text)); }
 };
@@ -348,6 +396,94 @@ TEST_F(TrackList, WheelAndScrollBarMoveByWholeRows) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(all->viewport(), &wheel);
     EXPECT_EQ(all->ScrollY(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging onto the MD list.
+
+TEST_F(TrackList, CdTracksTwoAndThreeDroppedOnMdPositionTwoAreRegistered) {
+    auto [cd, md] = CdAndMdLists();
+    QTest::mouseClick(cd->viewport(), Qt::LeftButton, {}, NumberAt(cd, 2));
+    QTest::mouseClick(cd->viewport(), Qt::LeftButton, Qt::ControlModifier, NumberAt(cd, 3));
+    ASSERT_EQ(cd->GetSelectionCount(), 2);
+    Drag(cd, NumberAt(cd, 2), md, QPoint(100, kTrackRowH + 3));
+    EXPECT_TRUE(prompts.Shown().empty()) << Shown().front();
+    EXPECT_EQ(Md().GetRecState(), 1);  // a dubbing is registered
+    ASSERT_NE(Md().Program(0), nullptr);
+    EXPECT_EQ(Md().Program(0)->m_nSteps, 2);
+    EXPECT_EQ(Md().GetTrackCount(0), 8);
+    std::string a, b;
+    Md().GetTrackTitle(CMdUnit::kKana, 7, a, 0);
+    Md().GetTrackTitle(CMdUnit::kKana, 8, b, 0);
+    EXPECT_EQ(Utf8(a) + "|" + Utf8(b), "Northern Pier|Low Tide Waltz");
+    EXPECT_EQ(md->RowCount(), 8);
+}
+
+TEST_F(TrackList, AnMdTrackDraggedDownTheListIsMoved) {
+    ListIn(SubWindow::Md, kKindMd);
+    auto [cd, md] = CdAndMdLists();
+    const std::string second = SimKana(2), fourth = SimKana(4);
+    QTest::mouseClick(md->viewport(), Qt::LeftButton, {}, NumberAt(md, 2));
+    // Into the upper half of row 5: insert before track 5, so track 2 becomes track 4.
+    Drag(md, NumberAt(md, 2), md, QPoint(100, 4 * kTrackRowH + 3));
+    EXPECT_TRUE(prompts.Shown().empty()) << Shown().front();
+    EXPECT_EQ(SimKana(4), second);
+    EXPECT_EQ(SimKana(3), fourth);
+    EXPECT_EQ(MdSelected(), std::vector<int>{4});
+}
+
+TEST_F(TrackList, EachRefusalOfADropSaysWhy) {
+    CTrackView* md = ListIn(SubWindow::Md, kKindMd);
+    (void)md;
+    const char* recording = "Cannot execute while in MD recording mode or MD recording pause mode.";
+    struct Case {
+        int op;
+        uint16_t cdState, mdState;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kDropRegisterTracks, 0x0100, 0, "Cannot execute while playing a CD."},
+        {kDropRegisterTracks, 0x0200, 0, "Cannot execute while playing a CD."},
+        {kDropRegisterDisc, 0, 0x0100, "Cannot execute while playing a MD."},
+        {kDropRegisterTracks, 0, 0x0200, "Cannot execute while playing a MD."},
+        {kDropRegisterTracks, 0, 0x0400, recording},
+        {kDropMoveInMd, 0, 0x0400, recording},
+        {kDropMoveInMd, 0, 0x0500, recording},
+    };
+    const std::string first = SimKana(1);
+    for (const Case& c : cases) {
+        const uint16_t cdWas = app->Doc()->Cd().m_wState, mdWas = Md().m_wState;
+        app->Doc()->Cd().m_wState = static_cast<uint16_t>((cdWas & ~0x0F00) | c.cdState);
+        Md().m_wState = static_cast<uint16_t>((mdWas & ~0x0F00) | c.mdState);
+        app->Doc()->Cd().SetTrackAttr(2, kTrackSelected, 0);
+        CDropHint h;
+        h.dwSourceDeck = c.op == kDropMoveInMd ? kKindMd : kKindCd;
+        h.dwTargetDeck = kKindMd;
+        h.nOperation = c.op;
+        h.nSourceTrack = 1;
+        h.nDropPosition = 3;
+        const size_t before = prompts.Shown().size();
+        app->Hints()->UpdateAllViews(kNoSender, h);
+        app->Doc()->Cd().m_wState = cdWas;
+        Md().m_wState = mdWas;
+        ASSERT_EQ(prompts.Shown().size(), before + 1) << c.text;
+        EXPECT_EQ(prompts.Shown().back().strText, c.text);
+        EXPECT_EQ(prompts.Shown().back().strCaption, "Dubbing to MD deck");
+        EXPECT_EQ(Md().GetRecState(), 0) << c.text;
+        EXPECT_EQ(SimKana(1), first) << c.text;
+    }
+}
+
+TEST_F(TrackList, ADragWhoseSourceListChangedMeanwhileDropsNothing) {
+    auto [cd, md] = CdAndMdLists();
+    QTest::mouseClick(cd->viewport(), Qt::LeftButton, {}, NumberAt(cd, 2));
+    // The changer moves to disc 2 (ten tracks) while the button is held.
+    Drag(cd, NumberAt(cd, 2), md, QPoint(100, 3), [&] { app->Doc()->Cd().m_nDisc = 2; });
+    app->Doc()->Cd().m_nDisc = 1;
+    ASSERT_EQ(prompts.Shown().size(), 1u);
+    EXPECT_EQ(prompts.Shown()[0].strText, "The track list changed during the drag. Drag the tracks again.");
+    EXPECT_EQ(Md().GetRecState(), 0);
+    EXPECT_EQ(Md().GetTrackCount(0), 6);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "text/cp932.h"
 #include "units/cd_unit.h"
 #include "units/deck_document.h"
+#include "views/disc_window_model.h"
 #include "views/qt/disc_window.h"
 #include "views/track_drop.h"
 
@@ -124,8 +125,9 @@ TrackPaintState CTrackView::PaintState() const {
 // Layout and scrolling.
 
 void CTrackView::Place(const QRect& half) {
-    const TrackRect r = TrackViewRect({half.left(), half.top(), half.left() + half.width(), half.top() + half.height()});
-    setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    // 58 px in, 153 px down, 13 px from the right, and as tall as a whole number of rows allows.
+    const WinRect r = TrackListRect(WinRect{half.x(), half.y(), half.width(), half.height()});
+    setGeometry(r.x, r.y, std::max(0, r.width), std::max(0, r.height));
 }
 
 void CTrackView::SetViewMode(uint32_t mode) {
