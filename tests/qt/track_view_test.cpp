@@ -486,4 +486,38 @@ TEST_F(TrackList, ADragWhoseSourceListChangedMeanwhileDropsNothing) {
     EXPECT_EQ(Md().GetTrackCount(0), 6);
 }
 
+// ---------------------------------------------------------------------------------------------
+// What a screen reader reads.
+
+TEST_F(TrackList, TheRowsAreReadThroughTheAccessibilityTree) {
+    CTrackView* v = ListIn(SubWindow::Md, kKindMd);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(v);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("MD tracks"));
+    ASSERT_EQ(list->childCount(), 6);
+    QAccessibleInterface* row2 = list->child(1);
+    ASSERT_NE(row2, nullptr);
+    EXPECT_EQ(row2->role(), QAccessible::ListItem);
+    EXPECT_EQ(row2->text(QAccessible::Name).toStdString(), "002 Sunset Boulevard 05'02\"");
+    EXPECT_EQ(row2->rect(), QRect(v->viewport()->mapToGlobal(QPoint(0, kTrackRowH)), QSize(v->viewport()->width(), kTrackRowH)));
+    EXPECT_EQ(list->childAt(row2->rect().center().x(), row2->rect().center().y()), row2);
+    EXPECT_EQ(list->indexOfChild(row2), 1);
+    EXPECT_FALSE(row2->state().selected);
+
+    // Selected by the keyboard: the row's state and the list's focus child follow. (The focus
+    // events themselves reach only a real accessibility bridge, which the offscreen platform
+    // lacks.)
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Down);
+    QTest::keyClick(v, Qt::Key_Down);
+    EXPECT_TRUE(row2->state().selected);
+    EXPECT_TRUE(row2->state().focused);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_EQ(list->focusChild(), row2);
+    // A row scrolled out of sight says so.
+    CTrackView* small = ListIn(SubWindow::Md, kKindMd, 2);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(small)->child(5)->state().offscreen);
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "units/deck_document.h"
 #include "views/disc_window_model.h"
 #include "views/qt/disc_window.h"
+#include "views/qt/track_view_accessible.h"
 #include "views/track_drop.h"
 
 namespace {
@@ -52,7 +53,7 @@ private:
 };
 
 CTrackView::CTrackView(const CViewContext& ctx, uint32_t deckKind, QWidget* parent)
-    : QAbstractScrollArea(parent),
+    : QAbstractScrollArea((InstallTrackViewAccessibility(), parent)),
       m_ctx(ctx),
       m_dwKind(deckKind),
       m_dwMode(deckKind == kKindMd ? kKanaMode : kKanjiMode),
@@ -84,6 +85,7 @@ CTrackView::CTrackView(const CViewContext& ctx, uint32_t deckKind, QWidget* pare
     m_nSelf = m_ctx.hints.Subscribe([this](const ViewHint& h) { OnHint(h); });
     RefreshRows();
     UpdateScrollBar();
+    ResetTrackViewAccessibility(this);
 }
 
 CTrackView::~CTrackView() {

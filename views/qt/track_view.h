@@ -62,6 +62,8 @@ public:
     int ScrollY() const;
     int EditTrack() const { return m_nEditTrack; }
     int AnimatedRow() const { return m_nAnimatedRow; }
+    // The keyboard's row (arrows move it); 0 before one was chosen.
+    int FocusRow() const { return m_sel.Focus(); }
     bool IsRecordAnimation() const { return m_bRecordAnim; }
     CTitleEdit* TitleField() const { return m_pEdit; }
     // The view rectangle of row `track` (viewport coordinates).
