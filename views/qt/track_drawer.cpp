@@ -30,7 +30,16 @@ QString TitleOf(const std::string& cp932) {
 
 }  // namespace
 
-CTrackDrawer::CTrackDrawer(const CDeckUnit& deck) : m_deck(deck), m_font(CSkin::Font(14)) {}
+CTrackDrawer::CTrackDrawer(const CDeckUnit& deck) : m_deck(deck), m_font(CSkin::Font(14)), m_metrics(m_font) {}
+
+const QPixmap& CTrackDrawer::Icon(bool selected, qreal dpr) const {
+    if (dpr != m_iconDpr) {
+        m_iconDpr = dpr;
+        m_icons[0] = CSkin::Instance().Pixmap(QStringLiteral("track_icon_normal"), dpr);
+        m_icons[1] = CSkin::Instance().Pixmap(QStringLiteral("track_icon_selected"), dpr);
+    }
+    return m_icons[selected ? 1 : 0];
+}
 
 QRect CTrackDrawer::RowRect(const TrackPaintState& s, int track) {
     return QRect(0, TrackRowTop(track, s.nScrollY), s.nWidth, kTrackRowH + 1);
@@ -77,9 +86,8 @@ void CTrackDrawer::PaintRow(QPainter& p, const TrackPaintState& s, int track) co
     // Number cell: the icon at its left, the number 16 px in and 2 px below the middle.
     const QRect number = Q(c.number, top);
     p.fillRect(number, selected ? kCellSel : kBack);
-    const QString icon = selected ? QStringLiteral("track_icon_selected") : QStringLiteral("track_icon_normal");
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    p.drawPixmap(QPoint(number.left(), number.top()), CSkin::Instance().Pixmap(icon, dpr));
+    p.drawPixmap(QPoint(number.left(), number.top()), Icon(selected, dpr));
     p.setPen(selected ? QColor(Qt::black) : hot ? kHot : QColor(Qt::white));
     p.drawText(number.adjusted(16, 2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QString::fromStdString(TrackNumberText(track, s.bMd)));
@@ -90,7 +98,7 @@ void CTrackDrawer::PaintRow(QPainter& p, const TrackPaintState& s, int track) co
     std::string text;
     m_deck.GetTrackTitle(s.bMd ? TitleSetOf(s.dwMode) : 0, track, text, 0);
     const QRect textRect = title.adjusted(2 + 6, 1 + 1, -2, -1 + 1);
-    const QString shown = QFontMetrics(m_font).elidedText(TitleOf(text), Qt::ElideRight, textRect.width());
+    const QString shown = m_metrics.elidedText(TitleOf(text), Qt::ElideRight, textRect.width());
     p.setPen(selected ? QColor(Qt::black) : hot ? kHot : kTitleInk);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 

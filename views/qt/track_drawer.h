@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QPixmap>
 #include <QRect>
 
 #include "views/track_list_model.h"
@@ -47,6 +49,12 @@ private:
     void PaintGrid(QPainter& p, const TrackPaintState& s, int firstRow, int lastRow) const;
     void PaintAnimation(QPainter& p, const TrackPaintState& s) const;
 
+    // The row icon in its two states at the last device pixel ratio painted.
+    const QPixmap& Icon(bool selected, qreal dpr) const;
+
     const CDeckUnit& m_deck;
     QFont m_font;
+    QFontMetrics m_metrics;
+    mutable qreal m_iconDpr = 0;
+    mutable QPixmap m_icons[2];
 };
