@@ -37,7 +37,7 @@ class TrackList : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        ASSERT_EQ(Start(), StartupEnd::Running);
+        ASSERT_EQ(Start(Library()), StartupEnd::Running);
         // The offscreen platform does not say which window is under a point: the windows' own
         // geometry does, the topmost (last shown) first.
         m_find = CDragTracker::FindWidget();
@@ -59,6 +59,7 @@ protected:
         AppFixture::TearDown();
     }
     std::function<QWidget*(const QPoint&)> m_find;
+    virtual SimLibrary Library() { return DemoLibrary(); }
     CMdUnit& Md() { return app->Doc()->Md(); }
     CViewContext Ctx() { return CViewContext{*app->Doc(), *app->Hints(), app->Gate(), *app, settings}; }
 
@@ -518,6 +519,41 @@ TEST_F(TrackList, TheRowsAreReadThroughTheAccessibilityTree) {
     // A row scrolled out of sight says so.
     CTrackView* small = ListIn(SubWindow::Md, kKindMd, 2);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(small)->child(5)->state().offscreen);
+}
+
+TEST_F(TrackList, ADoubleClickPlaysTheRowUnlessTheMdRecords) {
+    CTrackView* v = ListIn(SubWindow::Md, kKindMd);
+    size_t before = FramesSent();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, NumberAt(v, 3));
+    EXPECT_GT(FramesSent(), before);
+    Md().m_nRecState = 2;  // dubbing
+    before = FramesSent();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, NumberAt(v, 4));
+    EXPECT_EQ(FramesSent(), before);
+    Md().m_nRecState = 0;
+}
+
+// An MD whose kana text memory is nearly full.
+class TrackListFullText : public TrackList {
+protected:
+    SimLibrary Library() override {
+        SimLibrary lib = DemoLibrary();
+        lib.mdDisc->nKanaTextCapacity = 70;
+        return lib;
+    }
+};
+
+TEST_F(TrackListFullText, ATitleTheDeckRefusesIsSaidAndTheFieldClosesWithoutMovingOn) {
+    CTrackView* v = ListIn(SubWindow::Md, kKindMd);
+    const std::string before = SimKana(2);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, TitleAt(v, 2));
+    Type(v->TitleField(), "A title far too long for what is left of the disc's text memory");
+    QTest::keyClick(v->TitleField(), Qt::Key_Return);
+    ASSERT_EQ(prompts.Shown().size(), 1u);
+    EXPECT_EQ(prompts.Shown()[0].strText, "text write error");
+    EXPECT_EQ(SimKana(2), before);
+    EXPECT_FALSE(v->TitleField()->IsOpen());
+    EXPECT_EQ(v->EditTrack(), 0);
 }
 
 }  // namespace
