@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "views/disc_window_model.h"
+
 // Row height in logical pixels.
 constexpr int kTrackRowH = 17;
 // The longest title the list writes, in code page 932 bytes.
@@ -19,9 +21,9 @@ constexpr int kTrackTitleMaxBytes = 255;
 constexpr uint16_t kTrackSelected = 0x0800;
 constexpr uint16_t kTrackHighlighted = 0x0300;
 
-// Display modes: which title set the list shows.
-constexpr uint32_t kKanjiMode = 0x00040000;  // title set 0
-constexpr uint32_t kKanaMode = 0x00080000;   // title set 1
+// Display modes, the title bits of the sub-window's view-mode word: which title set the list shows.
+constexpr uint32_t kKanjiMode = kModeKanji;  // title set 0
+constexpr uint32_t kKanaMode = kModeKana;    // title set 1
 
 // Hint details the track list sends and acts on.
 constexpr uint32_t kDetailTransport = 1;
