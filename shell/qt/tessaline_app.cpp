@@ -261,6 +261,26 @@ void CCorvinetApp::NotifyMainView(const UserMessage& msg) {
     BroadcastHint(kHintDeckActivated);
 }
 
+// The track lists of one deck, in whichever windows show it.
+static void ForEachTrackList(const std::array<CDiscWin*, 5>& windows, uint32_t deck,
+                             const std::function<void(CTrackView&)>& f) {
+    for (CDiscWin* w : windows)
+        if (w)
+            for (CTrackView* v : w->findChildren<CTrackView*>())
+                if (v->DeckKind() == deck) f(*v);
+}
+
+void CCorvinetApp::ResetTrackView(SubWindow window) {
+    const uint32_t deck = window == SubWindow::Md                                  ? kKindMd
+                          : window == SubWindow::PcCd || window == SubWindow::PcCdMd ? kKindPcCd
+                                                                                     : kKindCd;
+    ForEachTrackList(m_pWin, deck, [](CTrackView& v) { v.ResetView(); });
+}
+
+void CCorvinetApp::RepaintTrackRow(int track) {
+    ForEachTrackList(m_pWin, kKindMd, [track](CTrackView& v) { v.RedrawRow(track); });
+}
+
 void CCorvinetApp::CreateSubWindows() {
     struct Kind {
         SubWindow which;

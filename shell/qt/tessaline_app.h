@@ -101,7 +101,8 @@ public:
     bool IsWindowOpen(SubWindow window) override;
     void HideWindow(SubWindow window) override { HideSubWindow(window); }
     void SetWindowAddress(SubWindow, int) override {}
-    void ResetTrackView(SubWindow) override {}
+    void ResetTrackView(SubWindow window) override;
+    void RepaintTrackRow(int track) override;
     void SetRegistrationCount(SubWindow, int) override {}
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int) override {}
