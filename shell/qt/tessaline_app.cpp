@@ -28,6 +28,7 @@
 #include "views/qt/disc_window.h"
 #include "views/panel_model.h"
 #include "views/qt/export_dialogs.h"
+#include "views/qt/track_view.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 

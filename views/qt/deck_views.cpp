@@ -20,7 +20,12 @@ DeckViews CreateDeckViews(const CViewContext& ctx, uint32_t deckKind, QWidget* p
         tracks->onExportCsv = [win](uint32_t kind) { win->ExportCsv(kind); };
     }
     v.trackList = tracks;
-    v.panel = new CPanelView(ctx, deckKind, parent);
+    auto* panel = new CPanelView(ctx, deckKind, parent);
+    if (auto* win = dynamic_cast<CDiscWin*>(parent)) {
+        panel->onToggleDiscView = [win, panel] { win->ToggleDiscView(panel); };
+        panel->onPrintLabel = [win] { win->PrintLabel(); };
+    }
+    v.panel = panel;
     for (QWidget* w : {v.discList, v.singleDisc, v.trackList, v.panel}) w->hide();
     return v;
 }
@@ -41,4 +46,8 @@ void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* excep
 
 void SelectAllDeckTracks(const DeckViews& views) {
     if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->SelectAll();
+}
+
+void SetDeckDiscListShown(const DeckViews& views, bool shown) {
+    if (views.panel) static_cast<CPanelView*>(views.panel)->SetDiscListShown(shown);
 }

@@ -28,3 +28,5 @@ void PlaceDeckViews(const DeckViews& views, const QRect& half);
 void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* except);
 // The track list selects all its tracks.
 void SelectAllDeckTracks(const DeckViews& views);
+// The disc area shows the disc list (true) or the single disc: the panel's disc-view key follows.
+void SetDeckDiscListShown(const DeckViews& views, bool shown);

@@ -115,6 +115,7 @@ void CDiscWin::ShowDiscView(int half) {
     QWidget* shown = list ? v.discList : v.singleDisc;
     QWidget* hidden = list ? v.singleDisc : v.discList;
     if (hidden) hidden->hide();
+    SetDeckDiscListShown(v, list);
     if (shown) {
         shown->show();
         if (isVisible()) shown->setFocus(Qt::OtherFocusReason);
