@@ -26,6 +26,7 @@
 #include "shell/shutdown.h"
 #include "units/deck_document.h"
 #include "views/qt/disc_window.h"
+#include "views/qt/md_edit_dialogs.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -239,6 +240,8 @@ bool CCorvinetApp::IsWindowOpen(SubWindow window) {
 }
 
 void CCorvinetApp::PumpOneMessage() { m_pump.PumpEvents(); }
+
+void CCorvinetApp::CopyLinkNotification(const UserMessage& msg) { CopyToEditingDialog(msg); }
 
 void CCorvinetApp::CreateSubWindows() {
     struct Kind {

@@ -106,6 +106,8 @@ public:
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int) override {}
     void PumpOneMessage() override;
+    // The open MD editing dialog takes a copy of every link notification.
+    void CopyLinkNotification(const UserMessage& msg) override;
 
     // IStartupWindows.
     void CreateSubWindows() override;
