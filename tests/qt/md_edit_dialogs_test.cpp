@@ -17,7 +17,10 @@
 #include "sim/sim_md_deck.h"
 #include "resources/strings.h"
 #include "units/title_db.h"
+#include "shell/qt/quit_dialog.h"
+#include "sim/sim_deck.h"
 #include "views/qt/md_edit_dialogs.h"
+#include "views/qt/notice_windows.h"
 
 namespace {
 
@@ -383,6 +386,109 @@ TEST_F(MdEditDialogs, DialogsNameThemselvesAndTabWalksTheirParts) {
             if (d.isVisible()) d.reject();
         });
     EXPECT_EQ(CMdEditDialog::NotifyWindow(), nullptr);
+}
+
+TEST_F(MdEditDialogs, QuitDialogPowerOffFromTheKeyboardSwitchesTheSystemOff) {
+    ASSERT_TRUE(Sim().Md()->PoweredOn());
+    // Escape is Cancel: nothing is sent and the program stays.
+    const size_t before = FramesSent();
+    bool asked = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<CQuitDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        poll.stop();
+        asked = true;
+        auto* question = d->findChild<QLabel*>(QStringLiteral("question"));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text(), QStringLiteral("How do you quit Tessaline ?"));
+        EXPECT_EQ(d->focusWidget()->objectName(), QStringLiteral("exit"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    poll.start();
+    app->Quit();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(FramesSent(), before);
+
+    // From Exit back to Power OFF with Shift+Tab, then Enter.
+    QObject::disconnect(&poll, nullptr, nullptr, nullptr);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<CQuitDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        poll.stop();
+        QTest::keyClick(d->focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(d->focusWidget()->objectName(), QStringLiteral("powerOff"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        if (d->isVisible()) d->reject();
+    });
+    poll.start();
+    app->Quit();
+    Settle(500);
+    EXPECT_FALSE(Sim().Md()->PoweredOn());
+}
+
+TEST_F(MdEditDialogs, NoticeWindowsOpenOnceAndCloseOnOkOrByTheirOwner) {
+    CNoticeWindows& n = app->Notices();
+    // Text processing: reading or writing, no button; its operation closes it.
+    app->ShowTextProcessing(2);
+    ASSERT_NE(n.TextProcessing(), nullptr);
+    EXPECT_EQ(n.TextProcessing()->windowTitle(), QStringLiteral("Now processing TEXT information"));
+    EXPECT_EQ(n.TextProcessing()->Text(), QString::fromLatin1(str::kNowWritingText));
+    EXPECT_TRUE(n.TextProcessing()->findChildren<QPushButton*>().isEmpty());
+    app->ShowTextProcessing(1);
+    EXPECT_EQ(n.TextProcessing()->Text(), QString::fromLatin1(str::kNowReadingText));
+    app->ShowTextProcessing(0);
+    EXPECT_EQ(n.TextProcessing(), nullptr);
+
+    // Text full: one window per title kind, not stacked while it is open.
+    app->ShowTextFullWindow(0, str::kTextFull);
+    CTextFullDialog* kanji = n.TextFull(0);
+    ASSERT_NE(kanji, nullptr);
+    app->ShowTextFullWindow(0, str::kTextFull);
+    EXPECT_EQ(n.TextFull(0), kanji);
+    app->ShowTextFullWindow(1, str::kTextFull);
+    ASSERT_NE(n.TextFull(1), nullptr);
+    EXPECT_NE(n.TextFull(1), kanji);
+    EXPECT_EQ(kanji->windowTitle(), QStringLiteral("Execution error"));
+    QTest::mouseClick(kanji->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_FALSE(kanji->IsOpen());
+    app->CloseTextFullWindows();
+    EXPECT_EQ(n.TextFull(1), nullptr);
+    app->ShowTextFullWindow(0, str::kTextFull);  // OK closed it: it may come again
+    EXPECT_NE(n.TextFull(0), nullptr);
+
+    app->ShowStopRecording();
+    ASSERT_NE(n.StopRecording(), nullptr);
+    EXPECT_EQ(n.StopRecording()->Text(), QStringLiteral("MD stopped automatically"));
+    EXPECT_EQ(n.StopRecording()->windowTitle(), QStringLiteral("Stop Recording"));
+}
+
+TEST_F(MdEditDialogs, InputConfirmationShowsTheWholeTextAtEachMixerResult) {
+    struct Case {
+        int mixer;
+        QSize least;
+    } const cases[] = {{0, {250, 120}}, {1, {250, 160}}, {2, {245, 160}}, {3, {245, 170}}, {-1, {250, 120}}};
+    for (const Case& c : cases) {
+        const std::string text = std::string(str::kInputOptical1) + (c.mixer > 0 ? str::kMixerBoth : "");
+        app->ShowInputConfirmation(text, c.mixer);
+        CInputConfirmDialog* w = app->Notices().InputConfirmation();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Input confirmation dialog box"));
+        EXPECT_EQ(w->Text().toStdString(), text);
+        EXPECT_GE(w->width(), c.least.width()) << c.mixer;
+        EXPECT_GE(w->height(), c.least.height()) << c.mixer;
+        // The text is not cut by the window or the button.
+        auto* label = w->findChild<QLabel*>(QStringLiteral("text"));
+        auto* ok = w->findChild<QPushButton*>();
+        EXPECT_LE(label->geometry().right(), w->width()) << c.mixer;
+        EXPECT_LT(label->geometry().bottom(), ok->geometry().top()) << c.mixer;
+    }
+    QPointer<CInputConfirmDialog> last = app->Notices().InputConfirmation();
+    app->CloseInputConfirmation();
+    EXPECT_EQ(app->Notices().InputConfirmation(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(last.isNull());
 }
 
 }  // namespace
