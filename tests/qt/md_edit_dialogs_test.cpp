@@ -491,4 +491,33 @@ TEST_F(MdEditDialogs, InputConfirmationShowsTheWholeTextAtEachMixerResult) {
     EXPECT_TRUE(last.isNull());
 }
 
+TEST_F(MdEditDialogs, SliderMouseGesturesReachTheDeckAndTheSurfaceMovesTheDialog) {
+    PauseAt(3, 20);
+    Run([&] { return RunDivideDialog(Ctx(), {}, nullptr); },
+        [&](CMdEditDialog& d) {
+            CPositionSlider* s = static_cast<CDivideDialog&>(d).Slider();
+            const QRect track = s->TrackRect();
+            const QPoint up(track.right() + 1 + CPositionSlider::kArrowWidth / 2, track.center().y());
+            QTest::mousePress(s, Qt::LeftButton, {}, up);
+            EXPECT_EQ(s->value(), 1);
+            QTest::mouseRelease(s, Qt::LeftButton, {}, up);
+            // A press on the track right of the knob: ten more, at once.
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(track.right() - 20, track.center().y()));
+            EXPECT_EQ(s->value(), 11);
+            Settle(300);
+            EXPECT_EQ(s->value(), 11);  // where the deck put the point
+            EXPECT_TRUE(Shown().empty());
+
+            // Anywhere off the controls the surface is a caption.
+            const QPoint at = d.pos();
+            QTest::mousePress(&d, Qt::LeftButton, {}, QPoint(6, 150));
+            QTest::mouseMove(&d, QPoint(46, 170));
+            QTest::mouseRelease(&d, Qt::LeftButton, {}, QPoint(46, 170));
+            EXPECT_EQ(d.pos(), at + QPoint(40, 20));  // no system move here: moved by hand
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+    Settle();
+    EXPECT_EQ(Deck().tracks.size(), 6u);  // cancelled: nothing divided
+}
+
 }  // namespace

@@ -142,7 +142,9 @@ CPositionSlider::CPositionSlider(Scale scale, const QString& accessibleName, QWi
     setAccessibleName(accessibleName);
     setFont(CSkin::Font(14));
     const int height = TrackRect().bottom() + 1 + (scale == Scale::TicksBelow ? 12 : 4);
-    setFixedSize(kArrowWidth + kKnobWidth + mdedit::slider::kTrackExtra + kArrowWidth, height);
+    // Room right of the step-up arrow for the scale's "sec".
+    const int labelRoom = scale == Scale::TicksBelow ? 0 : 24;
+    setFixedSize(kArrowWidth + kKnobWidth + mdedit::slider::kTrackExtra + kArrowWidth + labelRoom, height);
     m_repeat.setInterval(mdedit::slider::kRepeatEveryMs);
     connect(&m_repeat, &QTimer::timeout, this, [this] { OnRepeat(); });
 }
