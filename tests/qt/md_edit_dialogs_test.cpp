@@ -348,6 +348,16 @@ TEST_F(MdEditDialogs, AbEraseStepsFromPointAToPointB) {
     ExpectRecordFollowsDeck();
 }
 
+TEST_F(MdEditDialogsProtected, RefusedCombineIsShownForTheRehearsalAndTheCombine) {
+    Mark({2, 5});
+    const int r = Run([&] { return RunCombineDialog(Ctx(), {}, nullptr); }, [&](CMdEditDialog& d) { Press(d, "OK"); });
+    EXPECT_EQ(r, QDialog::Accepted);
+    Settle();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{str::kCannotExecute, str::kCannotExecute}));
+    EXPECT_EQ(Deck().tracks.size(), 6u);
+    ExpectRecordFollowsDeck();
+}
+
 TEST_F(MdEditDialogsProtected, AbEraseRefusalKeepsTheStep) {
     PauseAt(4, 30);
     Run([&] { return RunAbEraseDialog(Ctx(), {}, nullptr); },

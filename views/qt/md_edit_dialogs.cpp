@@ -124,6 +124,14 @@ void CMdEditDialog::OnLinkNotification(const UserMessage& msg) {
     }
 }
 
+void CMdEditDialog::CancelRehearsalOnReject() {
+    // Cancel, Escape or the window closed; a close by the deck leaves it alone (it has
+    // forgotten the rehearsal itself).
+    connect(this, &QDialog::rejected, this, [this] {
+        if (!m_bClosedByDeck) Deck([](CMdUnit& md) { return md.EditCancel(); });
+    });
+}
+
 void CMdEditDialog::AddOkCancel(int y, std::function<void()> ok, std::function<void()> cancel) {
     m_pOk = AddButton(QStringLiteral("dialog_ok"), QStringLiteral("OK"), {kOkX, y}, std::move(ok));
     AddButton(QStringLiteral("dialog_cancel"), QStringLiteral("Cancel"), {kCancelX, y}, std::move(cancel));
@@ -263,9 +271,7 @@ CCombineDialog::CCombineDialog(const CViewContext& ctx, const std::vector<int>& 
                     accept();
                 },
                 [this] { reject(); });
-    connect(this, &QDialog::rejected, this, [this] {
-        if (!m_bClosedByDeck) Deck([](CMdUnit& md) { return md.EditCancel(); });
-    });
+    CancelRehearsalOnReject();
 }
 
 bool CCombineDialog::Open() {
@@ -312,9 +318,7 @@ CDivideDialog::CDivideDialog(const CViewContext& ctx, QWidget* parent)
                     accept();
                 },
                 [this] { reject(); });
-    connect(this, &QDialog::rejected, this, [this] {
-        if (!m_bClosedByDeck) Deck([](CMdUnit& md) { return md.EditCancel(); });
-    });
+    CancelRehearsalOnReject();
     setTabOrder(m_pSlider, m_pOk);
     m_pSlider->setFocus();
 }
@@ -366,9 +370,7 @@ CABEraseDialog::CABEraseDialog(const CViewContext& ctx, QWidget* parent)
     m_pText = AddText(QString(), QRect(0, 2 * h / 3 - 8, width(), h - 24 - kButtonsY - (2 * h / 3 - 8)));
     m_pText->setWordWrap(true);
     AddOkCancel(h - 24 - kButtonsY, [this] { OnOk(); }, [this] { reject(); });
-    connect(this, &QDialog::rejected, this, [this] {
-        if (!m_bClosedByDeck) Deck([](CMdUnit& md) { return md.EditCancel(); });
-    });
+    CancelRehearsalOnReject();
     EnterStep();
 }
 

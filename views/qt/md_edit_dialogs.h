@@ -56,6 +56,8 @@ protected:
     virtual bool Executed() const { return false; }
     // The position the deck answered for a rehearsed point.
     virtual void SetPoint(mdedit::NotifyAction, int) {}
+    // A rejected run ends the deck's rehearsal (EditCancel).
+    void CancelRehearsalOnReject();
     // The bottom row: OK and Cancel (and what they do).
     void AddOkCancel(int y, std::function<void()> ok, std::function<void()> cancel);
 

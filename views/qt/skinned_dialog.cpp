@@ -17,21 +17,18 @@ constexpr int kTitleTop = 10;
 
 QColor Grey(int v) { return QColor(v, v, v); }
 
-// The skin's raised border: light at the top and left, dark at the bottom and right.
-void DrawBorder(QPainter& p, const QRect& r) {
-    p.setPen(Qt::white);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(Grey(128));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    const QRect in = r.adjusted(1, 1, -1, -1);
-    p.setPen(Grey(226));
-    p.drawLine(in.topLeft(), in.topRight());
-    p.drawLine(in.topLeft(), in.bottomLeft());
-    p.setPen(Grey(160));
-    p.drawLine(in.bottomLeft(), in.bottomRight());
-    p.drawLine(in.topRight(), in.bottomRight());
+// A frame of two lines a side: `tl` the outer and inner colours at the top and left, `br` at the
+// bottom and right (raised: light above; sunken: dark above).
+void DrawFrame(QPainter& p, const QRect& r, const QColor (&tl)[2], const QColor (&br)[2]) {
+    for (int i = 0; i < 2; ++i) {
+        const QRect f = r.adjusted(i, i, -i, -i);
+        p.setPen(tl[i]);
+        p.drawLine(f.topLeft(), f.topRight());
+        p.drawLine(f.topLeft(), f.bottomLeft());
+        p.setPen(br[i]);
+        p.drawLine(f.bottomLeft(), f.bottomRight());
+        p.drawLine(f.topRight(), f.bottomRight());
+    }
 }
 
 void DrawFocus(QPainter& p, const QRect& r) {
@@ -106,7 +103,7 @@ CPictureButton* CSkinnedDialog::AddButton(const QString& picture, const QString&
 void CSkinnedDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgb(skin::kDialog));
-    DrawBorder(p, rect().adjusted(0, 0, -1, -1));
+    DrawFrame(p, rect().adjusted(0, 0, -1, -1), {Qt::white, Grey(226)}, {Grey(128), Grey(160)});
     if (!m_strTitle.isEmpty()) p.drawPixmap(TitleRect().topLeft(), CSkin::Instance().Pixmap(m_strTitle, devicePixelRatioF()));
 }
 
@@ -170,19 +167,7 @@ void CPositionSlider::paintEvent(QPaintEvent*) {
     const QRect t = TrackRect();
     // The sunken track.
     p.fillRect(t, Grey(140));
-    p.setPen(Grey(115));
-    p.drawLine(t.topLeft(), t.topRight());
-    p.drawLine(t.topLeft(), t.bottomLeft());
-    p.setPen(Qt::white);
-    p.drawLine(t.bottomLeft(), t.bottomRight());
-    p.drawLine(t.topRight(), t.bottomRight());
-    const QRect in = t.adjusted(1, 1, -1, -1);
-    p.setPen(Qt::black);
-    p.drawLine(in.topLeft(), in.topRight());
-    p.drawLine(in.topLeft(), in.bottomLeft());
-    p.setPen(Grey(222));
-    p.drawLine(in.bottomLeft(), in.bottomRight());
-    p.drawLine(in.topRight(), in.bottomRight());
+    DrawFrame(p, t, {Grey(115), Qt::black}, {Qt::white, Grey(222)});
 
     // The seconds scale.
     const int middle = t.left() + mdedit::slider::KnobLeft(0) + kKnobWidth / 2;
