@@ -372,6 +372,28 @@ TEST_F(MdEditDialogsProtected, AbEraseRefusalKeepsTheStep) {
     EXPECT_EQ(Deck().tracks[3].nSeconds, 184);
 }
 
+TEST_F(MdEditDialogs, AbEraseSearchKeyMovesTheDeckWhileHeldInStepOne) {
+    PauseAt(4, 30);
+    int during = 0, after = 0;
+    Run([&] { return RunAbEraseDialog(Ctx(), {}, nullptr); },
+        [&](CMdEditDialog& d) {
+            QPushButton* forward = nullptr;
+            for (auto* b : d.findChildren<QPushButton*>())
+                if (b->accessibleName() == QLatin1String("Search forward")) forward = b;
+            ASSERT_NE(forward, nullptr);
+            Press(d, "OK");  // point A fixed: step 1
+            QTest::mousePress(forward, Qt::LeftButton);
+            Settle(1000);
+            during = Sim().Md()->ElapsedSeconds();
+            QTest::mouseRelease(forward, Qt::LeftButton);
+            Settle(1000);
+            after = Sim().Md()->ElapsedSeconds();
+            d.reject();
+        });
+    EXPECT_GT(during, 30);
+    EXPECT_EQ(after, during);  // released: the search stopped
+}
+
 TEST_F(MdEditDialogs, DialogsNameThemselvesAndTabWalksTheirParts) {
     PauseAt(2, 10);
     Run([&] { return RunDivideDialog(Ctx(), {}, nullptr); },
