@@ -2,6 +2,7 @@
 // they are handled later, in the order they were posted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 

@@ -193,4 +193,24 @@ inline constexpr const char* kEraseTrackQuestion = "Erase track %d?";
 // A drag whose source list changed (the deck renumbered its tracks) before the drop.
 inline constexpr const char* kDragSourceChanged = "The track list changed during the drag. Drag the tracks again.";
 
+// The MD editing dialogs.
+inline constexpr const char* kTrackNotAvailable = "Selected track No. is not available.";
+inline constexpr const char* kEraseSelectedTrack = "Erase selected track?";
+inline constexpr const char* kEraseTrackInPlay = "Erase track in play?";
+inline constexpr const char* kEraseDiscContents = "Erase disc contents?";
+inline constexpr const char* kErasing = "Erasing....";
+inline constexpr const char* kProgrammedTrackDeleted = "Programmed track will be deleted.";
+inline constexpr const char* kMovingNo = "Moving No. ";
+inline constexpr const char* kToNo = "to No. ";
+inline constexpr const char* kCombiningNo = "Combining No. ";
+inline constexpr const char* kAndNo = "and No. ";
+inline constexpr const char* kIntoNo = "into No. ";
+inline constexpr const char* kAdjustDivide = "Adjust DIVIDE position.";
+inline constexpr const char* kAdjustPointA = "Adjust point A and press OK.";
+inline constexpr const char* kProceedToPointB = "Proceed to Point B and press OK provisionally.";
+inline constexpr const char* kAdjustPointB = "Adjust Point B and press OK.";
+// The notice windows' captions.
+inline constexpr const char* kInputConfirmCaption = "Input confirmation dialog box";
+inline constexpr const char* kTextProcessCaption = "Now processing TEXT information";
+
 }  // namespace str

@@ -1,14 +1,21 @@
 #include "shell/qt/quit_dialog.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-#include "shell/qt/qt_skin.h"
-
-CQuitDialog::CQuitDialog(std::function<void()> powerOff, QWidget* parent) : QDialog(parent) {
+CQuitDialog::CQuitDialog(std::function<void()> powerOff, QWidget* parent) : CSkinnedDialog(parent) {
     setWindowTitle(QStringLiteral("Quit Tessaline"));
-    auto* layout = new QHBoxLayout(this);
+    setAccessibleName(QStringLiteral("Quit Tessaline"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(14);
+    QLabel* question = AddText(QStringLiteral("How do you quit Tessaline ?"), QRect());
+    question->setObjectName(QStringLiteral("question"));
+    column->addWidget(question);
+    auto* layout = new QHBoxLayout();
+    column->addLayout(layout);
     auto* power = new QPushButton(QStringLiteral("Power OFF "), this);
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -19,6 +26,7 @@ CQuitDialog::CQuitDialog(std::function<void()> powerOff, QWidget* parent) : QDia
     layout->addWidget(exit);
     layout->addWidget(cancel);
     exit->setDefault(true);
+    exit->setFocus();
     connect(power, &QPushButton::clicked, this, [this, powerOff] {
         if (powerOff) powerOff();
         accept();
@@ -30,8 +38,7 @@ CQuitDialog::CQuitDialog(std::function<void()> powerOff, QWidget* parent) : QDia
     connect(&m_idle, &QTimer::timeout, this, &QDialog::accept);
 }
 
-void CQuitDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgb(skin::kDialog));
+void CQuitDialog::paintEvent(QPaintEvent* e) {
+    CSkinnedDialog::paintEvent(e);
     m_idle.start();  // every repaint gives the user another 30 seconds
 }

@@ -4,10 +4,13 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QTimer>
 
-class CQuitDialog final : public QDialog {
+#include "views/qt/skinned_dialog.h"
+
+// Skinned like the editing dialogs: no caption, moved by dragging its surface. Tab walks the
+// three buttons, Enter presses the focused one ("Exit" at first), Escape is "Cancel".
+class CQuitDialog final : public CSkinnedDialog {
 public:
     // powerOff: sends the power-off command (SendPowerOff through the core gate).
     CQuitDialog(std::function<void()> powerOff, QWidget* parent = nullptr);

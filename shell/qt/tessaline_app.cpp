@@ -29,6 +29,7 @@
 #include "views/panel_model.h"
 #include "views/qt/export_dialogs.h"
 #include "views/qt/track_view.h"
+#include "views/qt/md_edit_dialogs.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -281,6 +282,8 @@ void CCorvinetApp::ResetTrackView(SubWindow window) {
 void CCorvinetApp::RepaintTrackRow(int track) {
     ForEachTrackList(m_pWin, kKindMd, [track](CTrackView& v) { v.RedrawRow(track); });
 }
+
+void CCorvinetApp::CopyLinkNotification(const UserMessage& msg) { CopyToEditingDialog(msg); }
 
 void CCorvinetApp::CreateSubWindows() {
     struct Kind {

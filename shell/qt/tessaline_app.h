@@ -25,6 +25,7 @@
 #include "shell/qt/sleep_inhibitor.h"
 #include "shell/startup.h"
 #include "units/deck_host.h"
+#include "views/qt/notice_windows.h"
 
 class CDeckDocument;
 class CDiscWin;
@@ -110,6 +111,16 @@ public:
     bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override;
     // A control panel's deck activation (0xA000, 1): the deck it names becomes the bar's.
     void NotifyMainView(const UserMessage& msg) override;
+    // The open MD editing dialog takes a copy of every link notification.
+    void CopyLinkNotification(const UserMessage& msg) override;
+    // The MD deck's notice windows.
+    void ShowTextProcessing(int form) override { m_notices.ShowTextProcessing(form); }
+    void ShowTextFullWindow(int kind, const char* text) override { m_notices.ShowTextFull(kind, text); }
+    void CloseTextFullWindows() override { m_notices.CloseTextFull(); }
+    void ShowInputConfirmation(const std::string& text, int mixer) override { m_notices.ShowInputConfirmation(text, mixer); }
+    void CloseInputConfirmation() override { m_notices.CloseInputConfirmation(); }
+    void ShowStopRecording() override { m_notices.ShowStopRecording(); }
+    CNoticeWindows& Notices() { return m_notices; }
 
     // IStartupWindows.
     void CreateSubWindows() override;
@@ -180,6 +191,7 @@ private:
     QTimer m_linkTimer;
     QTimer m_workAreaTimer;  // the view's 300 ms check of the work area
     CSleepInhibitor m_inhibitor;
+    CNoticeWindows m_notices;
 };
 
 // The program folder's manual, shown by Help.
