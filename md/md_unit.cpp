@@ -175,6 +175,8 @@ int CMdUnit::GetMdTime(int disc, int kind) {
             if (m_nTrack == 0) return 0;
             if (m_nTrack < 0) return -1;
             const int length = GetTrackTime(d, m_nTrack);
+            // A track whose length the deck never reported has no remaining time either.
+            if (length == 0xFFFF) return -1;
             if (length > m_nElapsed && m_nElapsed >= 0) return length - m_nElapsed;
             return -1;
         }

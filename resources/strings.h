@@ -136,6 +136,7 @@ inline constexpr const char* kNextPage = "----- Next -----";
 inline constexpr const char* kMenuAbout = "Tessaline Ver. (&A)...";
 inline constexpr const char* kMenuHelp = "Help";
 inline constexpr const char* kMenuQuit = "Quit";
+inline constexpr const char* kMenuLabelProgram = "Label Program...";
 inline constexpr const char* kHelpFile = "tessaline.hlp";
 // The question before a change that would stop the MD's recording or dubbing.
 inline constexpr const char* kDubbingToMdCaption = "Dubbing to MD deck";
@@ -166,10 +167,19 @@ inline constexpr const char* kDbKeptAsideFormat =
     "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
     "database was started.";
 
-// The track list.
+// Control panel.
+inline constexpr const char* kUpdateTextQuestion = "All input text information will be cleared. Continue processing?";
+inline constexpr const char* kUpdateTextCaption = "Update text information.";
+inline constexpr const char* kCantDeleteInStandby = "You can't delete recorded tracks in recording standby mode.\n";
+
+// Disc titles typed in the disc views: what a refused write says besides the deck's own texts.
 inline constexpr const char* kCannotExecuteInRecordingPause = "Cannot execute while in recording pause mode.";
 inline constexpr const char* kMemoryControlError = "Memory control error";
 inline constexpr const char* kCannotEditDisc = "Cannot edit this disc.";
+inline constexpr const char* kSaveToCsvMenu = "Save to CSV FILE...";
+inline constexpr const char* kTimeMenuTitle = "Time";
+
+// The track list.
 inline constexpr const char* kCharacterInputError = "Character information input error";
 inline constexpr const char* kInputExceeds255 = "Maximum number of input characters has exceeded 255";
 inline constexpr const char* kByTrackTitle = " by track title ";
@@ -178,7 +188,6 @@ inline constexpr const char* kCannotExecuteWhilePlayingCd = "Cannot execute whil
 inline constexpr const char* kCannotExecuteWhilePlayingMd = "Cannot execute while playing a MD.";
 inline constexpr const char* kCdNotReady = "CD is not ready.";
 inline constexpr const char* kNowReadingDiscInfo = "Now reading disc information. Please wait.";
-inline constexpr const char* kSaveToCsvFile = "Save to CSV FILE...";
 // Delete on an MD row, until the erase dialog asks (%d: the track).
 inline constexpr const char* kEraseTrackQuestion = "Erase track %d?";
 // A drag whose source list changed (the deck renumbered its tracks) before the drop.

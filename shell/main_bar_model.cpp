@@ -270,7 +270,8 @@ std::vector<MenuItem> DeckSelectorPopup(bool cdConnected, bool mdConnected, bool
 }
 
 std::vector<MenuItem> MainBarContextMenu() {
-    return {Command(str::kMenuAbout, kIdAbout), Command(str::kMenuHelp, kIdHelp), Command(str::kMenuQuit, kIdQuit)};
+    return {Command(str::kMenuAbout, kIdAbout), Command(str::kMenuLabelProgram, kIdLabelProgram),
+            Command(str::kMenuHelp, kIdHelp), Command(str::kMenuQuit, kIdQuit)};
 }
 
 WindowButtonRow WindowButtons(bool cd, bool md, bool pc) {

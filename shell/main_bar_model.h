@@ -108,6 +108,7 @@ constexpr int kIdSelectPcCd = 32776;
 constexpr int kIdQuit = 32772;
 constexpr int kIdHelp = 32773;
 constexpr int kIdAbout = 57664;
+constexpr int kIdLabelProgram = 32801;  // the label command: the label program selection
 constexpr int kTrackPageSize = 20;
 
 // The width limit of a menu text, in characters (bytes), by the work area's width.

@@ -250,6 +250,7 @@ void CCorvinetView::OnCommand(int id) {
     if (id == kIdQuit) return m_host.Quit();
     if (id == kIdHelp) return m_host.Help();
     if (id == kIdAbout) return m_host.About(QGuiApplication::queryKeyboardModifiers());
+    if (id == kIdLabelProgram) return m_host.ChooseLabelProgram(QGuiApplication::queryKeyboardModifiers());
     if (id == kIdSelectCd) return OnDeckChoice(kModeCd);
     if (id == kIdSelectMd) return OnDeckChoice(kModeMd);
     if (id == kIdSelectPcCd) return OnDeckChoice(kModePcCd);

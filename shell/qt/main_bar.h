@@ -43,6 +43,8 @@ public:
     virtual void Help() = 0;
     virtual void Quit() = 0;
     virtual void About(Qt::KeyboardModifiers mods) = 0;
+    // The label command, with the modifier keys held while it was given.
+    virtual void ChooseLabelProgram(Qt::KeyboardModifiers /*mods*/) {}
     // Drags the bar (vertically; the frame keeps it on the work area's width).
     virtual void BeginMove(QPoint globalPress) = 0;
     virtual void MoveTo(QPoint globalPos) = 0;

@@ -27,6 +27,8 @@
 #include "units/deck_document.h"
 #include "views/qt/disc_window.h"
 #include "views/qt/track_view.h"
+#include "views/panel_model.h"
+#include "views/qt/export_dialogs.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -271,6 +273,15 @@ void CCorvinetApp::RepaintTrackRow(int track) {
     ForEachTrackList(m_pWin, kKindMd, [track](CTrackView& v) { v.RedrawRow(track); });
 }
 
+void CCorvinetApp::NotifyMainView(const UserMessage& msg) {
+    if (msg.wParam != 0xA000 || msg.lParam != 1) return;
+    const auto activation = ActivateDeck(GetActivateDeck());
+    if (!activation) return;
+    for (SubWindow w : activation->hide) HideSubWindow(w);
+    SetMode(activation->nMode);
+    BroadcastHint(kHintDeckActivated);
+}
+
 void CCorvinetApp::CreateSubWindows() {
     struct Kind {
         SubWindow which;
@@ -374,6 +385,14 @@ void CCorvinetApp::Quit() {
 }
 
 void CCorvinetApp::About(Qt::KeyboardModifiers mods) { RunAbout(mods, m_pFrame.get()); }
+
+void CCorvinetApp::ChooseLabelProgram(Qt::KeyboardModifiers mods) {
+    if (m_pDoc) RunLabelCommand(*m_pDoc, mods, m_pFrame.get());
+}
+
+bool CCorvinetApp::AskSaveFileName(const SaveFileRequest& request, std::string& path) {
+    return AskSaveFileDialog(request, path, m_pFrame.get());
+}
 
 void CCorvinetApp::BeginMove(QPoint p) {
     if (m_pFrame) m_pFrame->BeginMove(p);

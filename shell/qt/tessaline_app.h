@@ -107,6 +107,9 @@ public:
     void ResetRegistrationCounters() override {}
     void SelectDiscInLists(int) override {}
     void PumpOneMessage() override;
+    bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override;
+    // A control panel's deck activation (0xA000, 1): the deck it names becomes the bar's.
+    void NotifyMainView(const UserMessage& msg) override;
 
     // IStartupWindows.
     void CreateSubWindows() override;
@@ -133,6 +136,7 @@ public:
     void Help() override;
     void Quit() override;
     void About(Qt::KeyboardModifiers mods) override;
+    void ChooseLabelProgram(Qt::KeyboardModifiers mods) override;
     void BeginMove(QPoint globalPress) override;
     void MoveTo(QPoint globalPos) override;
     void EndMove() override;

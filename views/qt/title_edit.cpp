@@ -64,6 +64,7 @@ CTitleEdit::CTitleEdit(ITitleEditOwner& owner, TitleEditOwnerKind kind, QWidget*
     : QLineEdit(parent), m_owner(owner), m_kind(kind) {
     setObjectName(QStringLiteral("titleEdit"));
     setFrame(false);
+    setFont(CSkin::Font(12));  // the lists' lettering, with kanji and kana; an owner may set its own
     setAccessibleName(QStringLiteral("Title"));
     m_pLimit = new CTitleEditLimit(this);
     setValidator(m_pLimit);

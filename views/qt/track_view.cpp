@@ -350,7 +350,7 @@ void CTrackView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CTrackView::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
-    QAction* save = menu.addAction(QString::fromLatin1(str::kSaveToCsvFile));
+    QAction* save = menu.addAction(QString::fromLatin1(str::kSaveToCsvMenu));
     save->setObjectName(QStringLiteral("saveCsv"));
     connect(save, &QAction::triggered, this, [this] { ExportCsv(); });
     menu.exec(e->globalPos());
