@@ -140,6 +140,53 @@ TEST_F(GuiWithSim, StartsAndShowsTheMainBarAtTheTopOfTheScreen) {
     EXPECT_NE(ini.find("Port=1"), std::string::npos) << ini;
 }
 
+// A title typed with real key events into the MD window's track list reaches the simulated deck:
+// the window is opened from the bar's lower row, the second row's title clicked, typed and ended
+// with Return; after the program has ended, the command-line tool reads the title from the deck.
+TEST_F(GuiWithSim, ATitleTypedInTheMdTrackListReachesTheDeck) {
+    ASSERT_TRUE(app.Start({TESSALINE_GUI_PATH, "--device", link.string(), "--data-dir", (dir / "data").string(),
+                           "--cd-device", (dir / "no-drive").string()}));
+    const std::string box = WaitWindow("CD-ROM Drive Connection Error", 15);
+    ASSERT_FALSE(box.empty()) << "the drive's message did not come up";
+    Key(box, "Return");
+    std::string bar;
+    for (int i = 0; i < 300 && bar.empty(); ++i) {
+        const std::string id = WaitWindow("^Tessaline$", 0.1);
+        if (!id.empty() && Capture("xdotool getwindowgeometry " + id).find("1280x31") != std::string::npos) bar = id;
+    }
+    ASSERT_FALSE(bar.empty()) << "no main bar";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the MD deck is read
+    auto click = [](int x, int y, const std::string& window = {}) {
+        const std::string in = window.empty() ? "" : "--window " + window + " ";
+        std::system(("xdotool mousemove " + in + std::to_string(x) + " " + std::to_string(y) +
+                     " sleep 0.3 mousedown 1 sleep 0.1 mouseup 1 sleep 0.5")
+                        .c_str());
+    };
+    // The bar's lower row (its toggle at the right end), then the MD window's button in it.
+    click(1234, 13);
+    click(100, 50);
+    const std::string md = WaitWindow("^MD Windows$", 10);
+    ASSERT_FALSE(md.empty()) << "the MD window did not open";
+    // Row 2's title cell: the list starts 58 px in and 153 px down, rows are 17 px high.
+    click(58 + 40 + 60, 153 + 17 + 9, md);
+    std::system("xdotool type --delay 40 'Night Drive'; xdotool key Return");
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the title travels at 9600 baud
+    if (Exists("/usr/bin/import")) {
+        const std::string shot =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "gui_e2e_md_tracks.png").string();
+        if (std::system(("import -window " + md + " " + shot).c_str()) == 0)
+            std::printf("MD window screenshot: %s\n", shot.c_str());
+    }
+    Key(bar, "alt+F4");
+    const std::string quit = WaitWindow("Quit Tessaline", 10);
+    ASSERT_FALSE(quit.empty());
+    Key(quit, "Return");
+    EXPECT_EQ(app.Wait(15), 0);
+
+    const CliRun r = Cli(OnLink("md show"));
+    EXPECT_NE(r.out.find("Night Drive"), std::string::npos) << r.out << r.err;
+}
+
 }  // namespace
 
 #endif

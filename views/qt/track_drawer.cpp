@@ -22,6 +22,16 @@ const QColor kInsert = QColor::fromRgb(0xFF8040);
 
 QRect Q(const TrackRect& r, int dy) { return QRect(r.left, r.top + dy, r.Width(), r.Height()); }
 
+// One line of text vertically centred in `r` by its capital height: the CJK font's line box has
+// a deep descent and ascent, and centring the box would set Latin and kana text low in a row
+// only 16 px high.
+void DrawLine(QPainter& p, const QFontMetrics& fm, const QRect& r, Qt::Alignment h, const QString& text) {
+    const int baseline = r.top() + (r.height() + fm.capHeight()) / 2;
+    int x = r.left();
+    if (h & Qt::AlignHCenter) x = r.left() + (r.width() - fm.horizontalAdvance(text)) / 2;
+    p.drawText(QPoint(x, baseline), text);
+}
+
 QString TitleOf(const std::string& cp932) {
     std::string utf8;
     Cp932ToUtf8(cp932, utf8, nullptr);
@@ -89,8 +99,8 @@ void CTrackDrawer::PaintRow(QPainter& p, const TrackPaintState& s, int track) co
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     p.drawPixmap(QPoint(number.left(), number.top()), Icon(selected, dpr));
     p.setPen(selected ? QColor(Qt::black) : hot ? kHot : QColor(Qt::white));
-    p.drawText(number.adjusted(16, 2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(TrackNumberText(track, s.bMd)));
+    DrawLine(p, m_metrics, number.adjusted(16, 2, 0, 2), Qt::AlignLeft,
+             QString::fromStdString(TrackNumberText(track, s.bMd)));
 
     // Title cell: the title of the mode's set, single line, ended by an ellipsis when too long.
     const QRect title = Q(c.title, top);
@@ -100,14 +110,16 @@ void CTrackDrawer::PaintRow(QPainter& p, const TrackPaintState& s, int track) co
     const QRect textRect = title.adjusted(2 + 6, 1 + 1, -2, -1 + 1);
     const QString shown = m_metrics.elidedText(TitleOf(text), Qt::ElideRight, textRect.width());
     p.setPen(selected ? QColor(Qt::black) : hot ? kHot : kTitleInk);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    p.save();
+    p.setClipRect(title, Qt::IntersectClip);
+    DrawLine(p, m_metrics, textRect, Qt::AlignLeft, shown);
+    p.restore();
 
     // Time cell.
     const QRect time = Q(c.time, top);
     p.fillRect(time, selected ? kCellSel : kBack);
     p.setPen(selected ? QColor(Qt::black) : hot ? kHot : QColor(Qt::white));
-    p.drawText(time, Qt::AlignCenter | Qt::TextSingleLine,
-               QString::fromStdString(TrackTimeText(m_deck.GetTrackTime(0, track))));
+    DrawLine(p, m_metrics, time, Qt::AlignHCenter, QString::fromStdString(TrackTimeText(m_deck.GetTrackTime(0, track))));
 
     if (track == s.nAnimatedRow) PaintAnimation(p, s);
 }
