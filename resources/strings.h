@@ -166,11 +166,24 @@ inline constexpr const char* kDbKeptAsideFormat =
     "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
     "database was started.";
 
-// Disc titles typed in the disc views: what a refused write says besides the deck's own texts.
+// The track list.
 inline constexpr const char* kCannotExecuteInRecordingPause = "Cannot execute while in recording pause mode.";
 inline constexpr const char* kMemoryControlError = "Memory control error";
 inline constexpr const char* kCannotEditDisc = "Cannot edit this disc.";
-inline constexpr const char* kSaveToCsvMenu = "Save to CSV FILE...";
+inline constexpr const char* kCharacterInputError = "Character information input error";
+inline constexpr const char* kInputExceeds255 = "Maximum number of input characters has exceeded 255";
+inline constexpr const char* kByTrackTitle = " by track title ";
+inline constexpr const char* kCheckingMdToDub = "Now checking MD to be dubbed. Please wait.";
+inline constexpr const char* kCannotExecuteWhilePlayingCd = "Cannot execute while playing a CD.";
+inline constexpr const char* kCannotExecuteWhilePlayingMd = "Cannot execute while playing a MD.";
+inline constexpr const char* kCdNotReady = "CD is not ready.";
+inline constexpr const char* kNowReadingDiscInfo = "Now reading disc information. Please wait.";
+inline constexpr const char* kSaveToCsvFile = "Save to CSV FILE...";
+// Delete on an MD row, until the erase dialog asks (%d: the track).
+inline constexpr const char* kEraseTrackQuestion = "Erase track %d?";
+// A drag whose source list changed (the deck renumbered its tracks) before the drop.
+inline constexpr const char* kDragSourceChanged = "The track list changed during the drag. Drag the tracks again.";
+// The single-disc view's time display and its menu.
 inline constexpr const char* kTimeMenuTitle = "Time";
 
 }  // namespace str

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "views/qt/disc_window.h"
+#include "views/qt/track_view.h"
+
 #include "views/disc_window_model.h"
 #include "views/qt/view_context.h"
 
@@ -21,11 +24,17 @@ QRect ToQRect(const WinRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
-DeckViews CreateDeckViews(const CViewContext&, uint32_t, QWidget* parent) {
+DeckViews CreateDeckViews(const CViewContext& ctx, uint32_t deckKind, QWidget* parent) {
     DeckViews v;
     v.discList = Placeholder(parent, "discList", "Disc list");
     v.singleDisc = Placeholder(parent, "singleDisc", "Disc");
-    v.trackList = Placeholder(parent, "trackList", "Tracks");
+    auto* tracks = new CTrackView(ctx, deckKind, parent);
+    if (auto* win = dynamic_cast<CDiscWin*>(parent)) {
+        tracks->onViewMode = [win, tracks](uint32_t mode) { win->ViewModeChanged(tracks, mode); };
+        tracks->onExportCsv = [win](uint32_t kind) { win->ExportCsv(kind); };
+    }
+    tracks->hide();
+    v.trackList = tracks;
     v.panel = Placeholder(parent, "panel", "Control panel");
     return v;
 }
@@ -33,11 +42,17 @@ DeckViews CreateDeckViews(const CViewContext&, uint32_t, QWidget* parent) {
 void PlaceDeckViews(const DeckViews& views, const QRect& half) {
     const WinRect h{half.x(), half.y(), half.width(), half.height()};
     if (views.panel) views.panel->setGeometry(ToQRect(PanelRect(h)));
-    if (views.trackList) views.trackList->setGeometry(ToQRect(TrackListRect(h)));
+    if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->Place(half);
+    else if (views.trackList) views.trackList->setGeometry(ToQRect(TrackListRect(h)));
     for (QWidget* disc : {views.discList, views.singleDisc})
         if (disc) disc->setGeometry(ToQRect(DiscAreaRect(h)));
 }
 
-void SetDeckViewMode(const DeckViews&, uint32_t, const QWidget*) {}
+void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* except) {
+    if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList); tracks && tracks != except)
+        tracks->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
+}
 
-void SelectAllDeckTracks(const DeckViews&) {}
+void SelectAllDeckTracks(const DeckViews& views) {
+    if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->SelectAll();
+}
