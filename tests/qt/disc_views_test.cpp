@@ -14,7 +14,9 @@
 #include "sim/kestrel_system.h"
 #include "sim/sim_md_deck.h"
 #include "units/deck_document.h"
+#include "views/qt/disc_window.h"
 #include "views/qt/drag_tracker.h"
+#include "views/qt/track_view.h"
 #include "views/qt/disc_list_view.h"
 #include "views/qt/disc_views_host.h"
 #include "views/qt/single_disc_view.h"
@@ -356,6 +358,43 @@ TEST_F(DiscViews, ACdDiscDraggedOntoTheMdsViewsRegistersTheWholeDisc) {
     DragBetween(mdList->viewport(), CellPoint(mdList, 1, 5), mdDisc, QPoint(100, 50));
     DragBetween(mdList->viewport(), CellPoint(mdList, 1, 5), cdList->viewport(), QPoint(60, 5));
     EXPECT_EQ(drops.size(), 2u);
+}
+
+// The first child of `parent` that is a T (the views have no meta-object of their own, so
+// findChild cannot tell them apart from other scroll areas).
+template <class T>
+T* ChildOf(QWidget* parent) {
+    for (QWidget* w : parent->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+}
+
+// In the program's own sub-window: the disc list picks the current disc's tracks in the track list
+// beside it, and a title mode set on the MD's disc view reaches the other views of its window.
+TEST_F(DiscViews, TheSubWindowsViewsWorkTogether) {
+    Open(Changer300());
+    CDiscWin* cdWin = app->Window(SubWindow::Cd);
+    ASSERT_NE(cdWin, nullptr);
+    auto* list = ChildOf<CDisclistView>(cdWin);
+    auto* tracks = ChildOf<CTrackView>(cdWin);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tracks, nullptr);
+    app->ShowSubWindow(SubWindow::Cd);
+    list->show();
+    ASSERT_GT(tracks->RowCount(), 0);
+    EXPECT_EQ(tracks->GetSelectionCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellPoint(list, 1, 5));
+    EXPECT_EQ(tracks->GetSelectionCount(), tracks->RowCount());
+
+    CDiscWin* mdWin = app->Window(SubWindow::Md);
+    auto* one = ChildOf<C1DiscView>(mdWin);
+    auto* mdTracks = ChildOf<CTrackView>(mdWin);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(mdTracks, nullptr);
+    const uint32_t other = one->ViewMode() == kKanaMode ? kKanjiMode : kKanaMode;
+    one->SetViewMode(other);
+    EXPECT_EQ(mdTracks->ViewMode(), other);
+    EXPECT_EQ(ChildOf<CDisclistView>(mdWin)->ViewMode(), other);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include "views/qt/disc_list_view.h"
 #include "views/qt/disc_window.h"
+#include "views/qt/single_disc_view.h"
 #include "views/qt/track_view.h"
 
 #include "views/disc_window_model.h"
@@ -26,8 +28,12 @@ QRect ToQRect(const WinRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 DeckViews CreateDeckViews(const CViewContext& ctx, uint32_t deckKind, QWidget* parent) {
     DeckViews v;
-    v.discList = Placeholder(parent, "discList", "Disc list");
-    v.singleDisc = Placeholder(parent, "singleDisc", "Disc");
+    auto* discList = new CDisclistView(ctx, deckKind, parent);
+    discList->hide();
+    v.discList = discList;
+    auto* singleDisc = new C1DiscView(ctx, deckKind, parent);
+    singleDisc->hide();
+    v.singleDisc = singleDisc;
     auto* tracks = new CTrackView(ctx, deckKind, parent);
     if (auto* win = dynamic_cast<CDiscWin*>(parent)) {
         tracks->onViewMode = [win, tracks](uint32_t mode) { win->ViewModeChanged(tracks, mode); };
@@ -44,13 +50,17 @@ void PlaceDeckViews(const DeckViews& views, const QRect& half) {
     if (views.panel) views.panel->setGeometry(ToQRect(PanelRect(h)));
     if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->Place(half);
     else if (views.trackList) views.trackList->setGeometry(ToQRect(TrackListRect(h)));
-    for (QWidget* disc : {views.discList, views.singleDisc})
-        if (disc) disc->setGeometry(ToQRect(DiscAreaRect(h)));
+    if (auto* list = dynamic_cast<CDisclistView*>(views.discList)) list->Place(half);
+    if (auto* one = dynamic_cast<C1DiscView*>(views.singleDisc)) one->Place(half);
 }
 
 void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* except) {
     if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList); tracks && tracks != except)
         tracks->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
+    if (auto* list = dynamic_cast<CDisclistView*>(views.discList); list && list != except)
+        list->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
+    if (auto* one = dynamic_cast<C1DiscView*>(views.singleDisc); one && one != except)
+        one->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
 }
 
 void SelectAllDeckTracks(const DeckViews& views) {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kBusyFrames = 8;
 constexpr int kBusyStepMs = 120;
-constexpr uint32_t kModeBits = 0x000C0000;
+constexpr uint32_t kModeBits = kKanjiMode | kKanaMode;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "views/disc_list_model.h"
 #include "views/qt/drag_tracker.h"
 #include "views/qt/title_edit.h"
+#include "views/track_list_model.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -89,7 +90,7 @@ protected:
 private:
     CDeckUnit* Deck() const;
     bool IsMd() const { return m_nKind == kKindMd; }
-    bool IsKana() const { return IsMd() && (m_nMode & 0x00080000) != 0; }
+    bool IsKana() const { return IsMd() && (m_nMode & kKanaMode) != 0; }
     bool MdDubbing() const;
     bool DeckBusy() const;
     int ScrollY() const;
@@ -108,7 +109,7 @@ private:
 
     CViewContext m_ctx;
     uint32_t m_nKind;
-    uint32_t m_nMode = 0x00040000;
+    uint32_t m_nMode = kKanjiMode;
     ViewId m_nId = kNoSender;
     CTitleEdit* m_pEdit = nullptr;
     int m_nEditDisc = 0;

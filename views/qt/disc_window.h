@@ -16,11 +16,12 @@
 #include "units/deck_host.h"
 #include "views/disc_window_model.h"
 #include "views/qt/deck_views.h"
+#include "views/qt/disc_views_host.h"
 #include "views/qt/view_context.h"
 
 class CDeckUnit;
 
-class CDiscWin final : public QWidget {
+class CDiscWin final : public QWidget, public IDiscViewsHost {
 public:
     // kind: the window's type flags (0x01000000 CD, 0x02000000 MD, 0x04000000 CD-MD; a PC window
     // carries 0x08000000 as well). The window reads its place and view mode from ctx.settings.
@@ -45,17 +46,17 @@ public:
 
     // What the views ask of their window.
     // A view's title display mode changed: the other views of its half follow, the word keeps it.
-    void ViewModeChanged(const QWidget* sender, uint32_t mode);
+    void ViewModeChanged(const QWidget* sender, uint32_t mode) override;
     // The disc area of the half `from` belongs to (the left half when null) shows the other view.
-    void ToggleDiscView(const QWidget* from = nullptr);
+    void ToggleDiscView(const QWidget* from = nullptr) override;
     // A disc view asks its half's track list to select every track.
-    void SelectAllTracks(const QWidget* sender);
+    void SelectAllTracks(const QWidget* sender) override;
     // The MD disc's label, through the label program (MD windows only). The deck's result, or -1
     // when the window lists no MD.
     int PrintLabel();
     // The track list of the `unitKind` deck as a CSV file. The deck's result, or -1 when this
     // window has no track list of that deck.
-    int ExportCsv(uint32_t unitKind);
+    int ExportCsv(uint32_t unitKind) override;
     // Window commands: 141 hides the window.
     void OnCommand(int id);
     static constexpr int kCmdClose = 141;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kModeBits = 0x000C0000;
+constexpr uint32_t kModeBits = kKanjiMode | kKanaMode;
 constexpr int kBusyFrames = 8;
 // The menu's order: remaining recording time first.
 constexpr int kMenuKinds[] = {kTimeRemain, kTimeTotal, kTimeElapsed, kTimeTrackRemain};

@@ -18,6 +18,7 @@
 
 #include "views/qt/drag_tracker.h"
 #include "views/qt/title_edit.h"
+#include "views/track_list_model.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -106,7 +107,7 @@ protected:
 private:
     CDeckUnit* Deck() const;
     bool IsMd() const { return m_nKind == kKindMd; }
-    bool IsKana() const { return IsMd() && (m_nMode & 0x00080000) != 0; }
+    bool IsKana() const { return IsMd() && (m_nMode & kKanaMode) != 0; }
     bool DeckBusy() const;
     void OnHint(const ViewHint& hint);
     void StepDisc(bool next);
@@ -118,7 +119,7 @@ private:
 
     CViewContext m_ctx;
     uint32_t m_nKind;
-    uint32_t m_nMode = 0x00040000;
+    uint32_t m_nMode = kKanjiMode;
     int m_nTimeKind = 0;
     ViewId m_nId = kNoSender;
     CTitleEdit* m_pEdit = nullptr;
