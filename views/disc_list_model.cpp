@@ -7,6 +7,7 @@
 #include "text/title_text.h"
 #include "units/deck_document.h"
 #include "views/time_text.h"
+#include "views/track_list_model.h"
 
 CDeckUnit* DeckOfKind(CDeckDocument& doc, uint32_t kind) {
     switch (kind & 0xFF000000) {
@@ -119,24 +120,12 @@ int PasteTitle(CDeckUnit& deck, bool md, const std::string& text) {
 }
 
 std::string TitleErrorText(int code, int playState) {
-    switch (code) {
-    case -9016: return str::kNoFunction;
-    case -9015: return playState == kMdRecordingPause ? str::kCannotExecuteInRecordingPause : str::kCannotExecute;
-    case -9012:
-    case -8010: return str::kNoDisc;
-    case -9011: return str::kNoResponse;
-    case -8502: return str::kPoolFull;
-    case -8052: return str::kMemoryControlError;
-    case -8009: return str::kFullSizeInKana;
-    case -8008:
-    case -8007: return str::kTextWriteError;
-    case -8006: return str::kCannotEditDisc;
-    default: {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %x %d", str::kExecutionError, static_cast<unsigned>(code), code);
-        return buf;
-    }
-    }
+    // The track list's table; only what it has no text for is told by its code.
+    std::string text = TitleWriteErrorText(code, static_cast<uint16_t>(playState));
+    if (text != str::kCharacterInputError) return text;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %x %d", str::kExecutionError, static_cast<unsigned>(code), code);
+    return buf;
 }
 
 int BusyDiscForHint(CDeckUnit& deck, uint32_t detail) {

@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -15,7 +14,9 @@
 #include "sim/kestrel_system.h"
 #include "sim/sim_md_deck.h"
 #include "units/deck_document.h"
-#include "views/qt/disc_drag.h"
+#include "views/qt/disc_window.h"
+#include "views/qt/drag_tracker.h"
+#include "views/qt/track_view.h"
 #include "views/qt/disc_list_view.h"
 #include "views/qt/disc_views_host.h"
 #include "views/qt/single_disc_view.h"
@@ -283,42 +284,117 @@ TEST_F(DiscViews, DiscKeysStepThroughTheChanger) {
     EXPECT_FALSE(md->PrevKey()->isVisible());
 }
 
-TEST_F(DiscViews, ACdDiscDroppedOnTheMdsViewsRegistersTheWholeDisc) {
+// Drags run through the drag tracker; the offscreen platform does not say which window is under a
+// point, so the test finds it by the windows' geometry.
+QWidget* WidgetAtByGeometry(const QPoint& global) {
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        QWidget* top = *it;
+        if (!top->isVisible() || top->testAttribute(Qt::WA_TransparentForMouseEvents) || !top->geometry().contains(global))
+            continue;
+        QWidget* child = top->childAt(top->mapFromGlobal(global));
+        return child ? child : top;
+    }
+    return nullptr;
+}
+
+// Presses on `from` at `local`, moves to `to` at `toLocal` and lets go there.
+void DragBetween(QWidget* from, QPoint local, QWidget* to, QPoint toLocal, bool* hovered = nullptr,
+                 const std::function<bool()>& hover = {}) {
+    auto send = [from](QEvent::Type type, QPoint global, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, from->mapFromGlobal(QPointF(global)), QPointF(global), b, held, Qt::NoModifier);
+        QApplication::sendEvent(from, &e);
+    };
+    const QPoint g0 = from->mapToGlobal(local);
+    send(QEvent::MouseButtonPress, g0, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, g0 + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(CDragTracker::IsDragging());
+    const QPoint g1 = to->mapToGlobal(toLocal);
+    send(QEvent::MouseMove, g1, Qt::NoButton, Qt::LeftButton);
+    if (hovered && hover) *hovered = hover();
+    send(QEvent::MouseButtonRelease, g1, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(CDragTracker::IsDragging());
+}
+
+TEST_F(DiscViews, ACdDiscDraggedOntoTheMdsViewsRegistersTheWholeDisc) {
     Open(Changer300());
+    struct FindByGeometry {
+        std::function<QWidget*(const QPoint&)> was = CDragTracker::FindWidget();
+        FindByGeometry() { CDragTracker::FindWidget() = WidgetAtByGeometry; }
+        ~FindByGeometry() { CDragTracker::FindWidget() = was; }
+    } findByGeometry;
+    window->resize(1000, 300);
     auto* cdList = Make<CDisclistView>(kKindCd);
     auto* mdList = Make<CDisclistView>(kKindMd);
+    mdList->Place(QRect(500, 0, 500, 300));
     auto* mdDisc = Make<C1DiscView>(kKindMd);
+    mdDisc->Place(QRect(500, 150, 500, 300));
+    auto* cdDisc = Make<C1DiscView>(kKindCd);
+    cdDisc->Place(QRect(0, 150, 500, 300));
 
-    QMimeData mime;
-    mime.setData(QString::fromLatin1(kDiscDragMime), EncodeDiscDrag(CDiscDrag{kKindCd, kViewDiscList, 250}));
-    // The drag enters a view and is dropped there (as the window system delivers it).
-    auto dropOn = [&](QWidget* target, const QMimeData& data) {
-        QDragEnterEvent enter(QPoint(60, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted()) return false;
-        QDropEvent drop(QPointF(60, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &drop);
-        return drop.isAccepted();
-    };
-    ASSERT_TRUE(dropOn(mdList->viewport(), mime));
-    EXPECT_EQ(mdList->property(kPropDropResult).toInt(), 1);
-    ASSERT_TRUE(cdList->FinishDiscDrag(250, mdList->viewport()));
+    // A CD disc's row onto the MD's list: framed while it hovers, registered onto MD disc 1.
+    bool framed = false;
+    DragBetween(cdList->viewport(), CellPoint(cdList, 1, 5), mdList->viewport(), QPoint(60, 5), &framed,
+                [&] { return mdList->HoverDisc() == 1; });
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(mdList->HoverDisc(), 0);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].nOperation, kDropRegisterDisc);
-    EXPECT_EQ(drops[0].nOperandA, 250);
+    EXPECT_EQ(drops[0].nOperandA, 1);
     EXPECT_EQ(drops[0].nOperandB, 1);
+    EXPECT_EQ(drops[0].nDropPosition, 0);
     EXPECT_EQ(drops[0].dwSourceDeck, kKindCd);
     EXPECT_EQ(drops[0].dwTargetDeck, kKindMd);
 
-    // The single-disc view takes it onto the MD's current disc.
-    ASSERT_TRUE(dropOn(mdDisc, mime));
-    EXPECT_EQ(mdDisc->property(kPropDropResult).toInt(), 1);
-    // The MD's own disc is not taken by its own views.
-    QMimeData own;
-    own.setData(QString::fromLatin1(kDiscDragMime), EncodeDiscDrag(CDiscDrag{kKindMd, kViewDiscList, 1}));
-    EXPECT_FALSE(dropOn(mdDisc, own));
-    // A CD list takes no drops at all.
-    EXPECT_FALSE(cdList->acceptDrops());
+    // The CD's single-disc picture onto the MD's single-disc view.
+    DragBetween(cdDisc, cdDisc->DiscPictureRect().center(), mdDisc, QPoint(100, 50), &framed,
+                [&] { return mdDisc->IsDropHover(); });
+    EXPECT_TRUE(framed);
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[1].nOperation, kDropRegisterDisc);
+    EXPECT_EQ(drops[1].nOperandB, 1);
+
+    // The MD's own disc is not taken by its own views, nor a CD view by anyone.
+    DragBetween(mdList->viewport(), CellPoint(mdList, 1, 5), mdDisc, QPoint(100, 50));
+    DragBetween(mdList->viewport(), CellPoint(mdList, 1, 5), cdList->viewport(), QPoint(60, 5));
+    EXPECT_EQ(drops.size(), 2u);
+}
+
+// The first child of `parent` that is a T (the views have no meta-object of their own, so
+// findChild cannot tell them apart from other scroll areas).
+template <class T>
+T* ChildOf(QWidget* parent) {
+    for (QWidget* w : parent->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+}
+
+// In the program's own sub-window: the disc list picks the current disc's tracks in the track list
+// beside it, and a title mode set on the MD's disc view reaches the other views of its window.
+TEST_F(DiscViews, TheSubWindowsViewsWorkTogether) {
+    Open(Changer300());
+    CDiscWin* cdWin = app->Window(SubWindow::Cd);
+    ASSERT_NE(cdWin, nullptr);
+    auto* list = ChildOf<CDisclistView>(cdWin);
+    auto* tracks = ChildOf<CTrackView>(cdWin);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tracks, nullptr);
+    app->ShowSubWindow(SubWindow::Cd);
+    list->show();
+    ASSERT_GT(tracks->RowCount(), 0);
+    EXPECT_EQ(tracks->GetSelectionCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellPoint(list, 1, 5));
+    EXPECT_EQ(tracks->GetSelectionCount(), tracks->RowCount());
+
+    CDiscWin* mdWin = app->Window(SubWindow::Md);
+    auto* one = ChildOf<C1DiscView>(mdWin);
+    auto* mdTracks = ChildOf<CTrackView>(mdWin);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(mdTracks, nullptr);
+    const uint32_t other = one->ViewMode() == kKanaMode ? kKanjiMode : kKanaMode;
+    one->SetViewMode(other);
+    EXPECT_EQ(mdTracks->ViewMode(), other);
+    EXPECT_EQ(ChildOf<CDisclistView>(mdWin)->ViewMode(), other);
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ protected:
     CTrackView* ListIn(SubWindow w, uint32_t kind, int rows = 8) {
         CDiscWin* win = app->Window(w);
         CTrackView* view = nullptr;
-        for (CTrackView* v : win->findChildren<CTrackView*>())
-            if (v->DeckKind() == kind) view = v;
+        // The views have no meta-object of their own: findChild<CTrackView*> would also return
+        // the window's other scroll areas (the disc lists).
+        for (QWidget* w : win->findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<CTrackView*>(w); v && v->DeckKind() == kind) view = v;
         if (!view) view = new CTrackView(Ctx(), kind, win);
         win->show();
         view->setGeometry(20, 40, 320, 4 + kTrackRowH * rows);

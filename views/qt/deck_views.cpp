@@ -38,8 +38,8 @@ void PlaceDeckViews(const DeckViews& views, const QRect& half) {
 }
 
 void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* except) {
-    if (views.discList && views.discList != except) static_cast<CDisclistView*>(views.discList)->SetViewMode(mode);
-    if (views.singleDisc && views.singleDisc != except) static_cast<C1DiscView*>(views.singleDisc)->SetViewMode(mode);
+    if (views.discList && views.discList != except) static_cast<CDisclistView*>(views.discList)->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
+    if (views.singleDisc && views.singleDisc != except) static_cast<C1DiscView*>(views.singleDisc)->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
     if (views.trackList && views.trackList != except)
         static_cast<CTrackView*>(views.trackList)->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
 }

@@ -4,9 +4,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
-#include <QDragEnterEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -25,7 +23,7 @@ namespace {
 
 constexpr int kBusyFrames = 8;
 constexpr int kBusyStepMs = 120;
-constexpr uint32_t kModeBits = 0x000C0000;
+constexpr uint32_t kModeBits = kKanjiMode | kKanaMode;
 
 }  // namespace
 
@@ -46,9 +44,6 @@ CDisclistView::CDisclistView(const CViewContext& ctx, uint32_t deckKind, QWidget
         if (snapped != v) verticalScrollBar()->setValue(snapped);
     });
     viewport()->setMouseTracking(false);
-    SetDragIdentity(this, kViewDiscList, deckKind);
-    setAcceptDrops(IsMd());
-    viewport()->setAcceptDrops(IsMd());
     m_pEdit = new CTitleEdit(*this, TitleEditOwnerKind::DiscList, viewport());
     m_pEdit->SetHost(&ctx.host);
     m_pEdit->setFont(CSkin::Font(14));
@@ -64,7 +59,10 @@ CDisclistView::CDisclistView(const CViewContext& ctx, uint32_t deckKind, QWidget
     UpdateScroll();
 }
 
-CDisclistView::~CDisclistView() { m_ctx.hints.Unsubscribe(m_nId); }
+CDisclistView::~CDisclistView() {
+    m_pDrag.reset();
+    m_ctx.hints.Unsubscribe(m_nId);
+}
 
 CDeckUnit* CDisclistView::Deck() const { return DeckOfKind(m_ctx.doc, m_nKind); }
 
@@ -291,9 +289,14 @@ void CDisclistView::mousePressEvent(QMouseEvent* e) {
 
 void CDisclistView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    if (m_pDrag) {
+        m_nPressDisc = 0;
+        EndDrag(e->globalPosition().toPoint());
+        return;
+    }
     const int pressed = m_nPressDisc;
     m_nPressDisc = 0;
-    if (pressed == 0 || m_bDragging || DeckBusy()) return;
+    if (pressed == 0 || DeckBusy()) return;
     const QPoint pos = e->position().toPoint();
     if (DiscAtViewport(pos.y()) != pressed) return;
     Pick(pressed, CellAt(pos.x(), viewport()->width()));
@@ -353,23 +356,38 @@ void CDisclistView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void CDisclistView::mouseMoveEvent(QMouseEvent* e) {
-    if (m_nPressDisc == 0 || !(e->buttons() & Qt::LeftButton) || m_bDragging) return;
-    if ((e->position().toPoint() - m_pressPos).manhattanLength() < 4) return;
-    const int disc = m_nPressDisc;
-    m_nPressDisc = 0;
-    m_bDragging = true;
-    QPixmap picture(viewport()->width(), kRowH);
-    picture.fill(Qt::transparent);
-    viewport()->render(&picture, QPoint(), QRegion(RowRect(disc)));
-    QPointer<CDisclistView> self(this);
-    QWidget* target = RunDiscDrag(this, CDiscDrag{m_nKind, kViewDiscList, disc}, picture);
-    if (!self) return;
-    m_bDragging = false;
-    FinishDiscDrag(disc, target);
+    const QPoint global = e->globalPosition().toPoint();
+    if (m_pDrag) {
+        m_pDrag->Move(global);
+        return;
+    }
+    if (m_nPressDisc == 0 || !(e->buttons() & Qt::LeftButton)) return;
+    const QPoint pos = e->position().toPoint();
+    if ((pos - m_pressPos).manhattanLength() < 4) return;
+    // The row follows the pointer, held where it was taken.
+    CTrackDrag drag;
+    drag.dwSourceKind = m_nKind;
+    drag.dwSourceView = kViewDiscList;
+    drag.nDisc = m_nPressDisc;
+    drag.nRowCount = RowCount();
+    const QRect row = RowRect(m_nPressDisc);
+    m_pDrag = std::make_unique<CDragTracker>(*viewport(), std::move(drag), m_pressPos - row.topLeft(),
+                                             QSize(viewport()->width(), kRowH));
+    m_pDrag->Move(global);
 }
 
-bool CDisclistView::FinishDiscDrag(int disc, QObject* target) {
-    return BroadcastDiscDrop(m_ctx.hints, m_nId, CDiscDrag{m_nKind, kViewDiscList, disc}, target);
+void CDisclistView::EndDrag(const QPoint& global) {
+    const CDragTracker::Result hit = m_pDrag->Release(global);
+    const int disc = m_pDrag->Drag().nDisc;
+    m_pDrag.reset();
+    FinishDiscDrag(disc, hit);
+}
+
+bool CDisclistView::FinishDiscDrag(int disc, const CDragTracker::Result& hit) {
+    const auto hint = DiscDropHint(m_nKind, disc, hit.dwView, hit.dwKind, hit.nResult);
+    if (!hint) return false;
+    m_ctx.hints.UpdateAllViews(kNoSender, *hint);
+    return true;
 }
 
 void CDisclistView::contextMenuEvent(QContextMenuEvent* e) {
@@ -405,6 +423,11 @@ void CDisclistView::NotifyFocus() {
 }
 
 void CDisclistView::keyPressEvent(QKeyEvent* e) {
+    if (m_pDrag && e->key() == Qt::Key_Escape) {
+        m_pDrag->Cancel();
+        m_pDrag.reset();
+        return;
+    }
     const int page = std::max(1, viewport()->height() / kRowH - 1);
     switch (e->key()) {
     case Qt::Key_Up: SetFocusDisc(m_nFocusDisc - 1); break;
@@ -452,36 +475,24 @@ void CDisclistView::focusOutEvent(QFocusEvent* e) {
 
 // ---- Drops (the MD's list) ---------------------------------------------------------------
 
-int CDisclistView::DropResultAt(int y) const { return y < 0 ? 0 : DiscAtViewport(y); }
+bool CDisclistView::DragAccepts(const CTrackDrag& drag) const { return IsMd() && drag.dwSourceKind != kKindMd; }
 
-void CDisclistView::dragEnterEvent(QDragEnterEvent* e) {
-    if (!IsMd() || !IsDropForMdDiscView(e->mimeData())) return;
-    e->acceptProposedAction();
+void CDisclistView::DragHover(const CTrackDrag&, const QPoint& local) {
+    const int disc = DiscAtViewport(viewport()->mapFrom(this, local).y());
+    if (disc == m_nHoverDisc) return;
+    RepaintDisc(m_nHoverDisc);
+    m_nHoverDisc = disc;
+    RepaintDisc(disc);
 }
 
-void CDisclistView::dragMoveEvent(QDragMoveEvent* e) {
-    const int disc = DropResultAt(e->position().toPoint().y());
-    if (disc != m_nHoverDisc) {
-        RepaintDisc(m_nHoverDisc);
-        m_nHoverDisc = disc;
-        RepaintDisc(disc);
-    }
-    if (disc == 0) e->ignore();
-    else e->acceptProposedAction();
-}
-
-void CDisclistView::dragLeaveEvent(QDragLeaveEvent*) {
+void CDisclistView::DragLeave() {
     RepaintDisc(m_nHoverDisc);
     m_nHoverDisc = 0;
 }
 
-void CDisclistView::dropEvent(QDropEvent* e) {
-    const int disc = DropResultAt(e->position().toPoint().y());
-    RepaintDisc(m_nHoverDisc);
-    m_nHoverDisc = 0;
-    setProperty(kPropDropResult, disc);
-    if (disc == 0) return;
-    e->acceptProposedAction();
+int CDisclistView::DragDrop(const CTrackDrag&, const QPoint& local) {
+    DragLeave();
+    return DiscAtViewport(viewport()->mapFrom(this, local).y());
 }
 
 // ---- The disc title typed in place -------------------------------------------------------

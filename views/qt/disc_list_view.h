@@ -10,20 +10,23 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
 
 #include "views/disc_list_model.h"
-#include "views/qt/disc_drag.h"
+#include "views/qt/drag_tracker.h"
 #include "views/qt/title_edit.h"
+#include "views/track_list_model.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
 class CDeckUnit;
 
-class CDisclistView final : public QAbstractScrollArea, public ITitleEditOwner {
+class CDisclistView final : public QAbstractScrollArea, public ITitleEditOwner, public IDragTarget {
 public:
     CDisclistView(const CViewContext& ctx, uint32_t deckKind, QWidget* parent);
     ~CDisclistView() override;
@@ -52,10 +55,18 @@ public:
     int FocusDisc() const { return m_nFocusDisc; }
     void SetFocusDisc(int disc);
     int BusyDisc() const { return m_bBusyShown ? m_nBusyDisc : 0; }
-    // The deck's disc `disc` as the MD's disc views see a drop over viewport y.
-    int DropResultAt(int y) const;
-    // After a drag of `disc` ended on `target`: broadcasts what the drop does.
-    bool FinishDiscDrag(int disc, QObject* target);
+    // After a drag of `disc` ended where the tracker says: broadcasts what the drop does. True
+    // when a hint went out.
+    bool FinishDiscDrag(int disc, const CDragTracker::Result& hit);
+
+    // IDragTarget: the MD's list takes discs and tracks of the other decks.
+    uint32_t DragTargetView() const override { return kViewDiscList; }
+    uint32_t DragTargetKind() const override { return m_nKind; }
+    bool DragAccepts(const CTrackDrag& drag) const override;
+    void DragHover(const CTrackDrag& drag, const QPoint& local) override;
+    void DragLeave() override;
+    int DragDrop(const CTrackDrag& drag, const QPoint& local) override;
+    int HoverDisc() const { return m_nHoverDisc; }
 
     // ITitleEditOwner.
     void TitleEditDone(const std::string& cp932, bool tab) override;
@@ -75,15 +86,11 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
-    void dragEnterEvent(QDragEnterEvent*) override;
-    void dragMoveEvent(QDragMoveEvent*) override;
-    void dragLeaveEvent(QDragLeaveEvent*) override;
-    void dropEvent(QDropEvent*) override;
 
 private:
     CDeckUnit* Deck() const;
     bool IsMd() const { return m_nKind == kKindMd; }
-    bool IsKana() const { return IsMd() && (m_nMode & 0x00080000) != 0; }
+    bool IsKana() const { return IsMd() && (m_nMode & kKanaMode) != 0; }
     bool MdDubbing() const;
     bool DeckBusy() const;
     int ScrollY() const;
@@ -98,17 +105,18 @@ private:
     void ShowError(int code);
     void RepaintDisc(int disc);
     void NotifyFocus();
+    void EndDrag(const QPoint& global);
 
     CViewContext m_ctx;
     uint32_t m_nKind;
-    uint32_t m_nMode = 0x00040000;
+    uint32_t m_nMode = kKanjiMode;
     ViewId m_nId = kNoSender;
     CTitleEdit* m_pEdit = nullptr;
     int m_nEditDisc = 0;
     // The click: the disc pressed and where.
     int m_nPressDisc = 0;
     QPoint m_pressPos;
-    bool m_bDragging = false;
+    std::unique_ptr<CDragTracker> m_pDrag;
     int m_nFocusDisc = 1;
     int m_nHoverDisc = 0;  // the row framed under a drag
     // The busy animation.

@@ -4,10 +4,11 @@
 #include "text/cp932.h"
 #include "units/deck_host.h"
 #include "views/disc_list_model.h"
+#include "views/disc_window_model.h"
 
 QRect DiscAreaOf(const QRect& half) {
-    const int left = half.x() + 58;
-    return QRect(left, half.y() + 38, half.x() + half.width() - 13 - left, 100);
+    const WinRect r = DiscAreaRect({half.x(), half.y(), half.width(), half.height()});
+    return QRect(r.x, r.y, r.width, r.height);
 }
 
 QString DiscViewText(const std::string& cp932) {

@@ -4,9 +4,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
-#include <QDragEnterEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 
@@ -23,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kModeBits = 0x000C0000;
+constexpr uint32_t kModeBits = kKanjiMode | kKanaMode;
 constexpr int kBusyFrames = 8;
 // The menu's order: remaining recording time first.
 constexpr int kMenuKinds[] = {kTimeRemain, kTimeTotal, kTimeElapsed, kTimeTrackRemain};
@@ -57,8 +55,6 @@ C1DiscView::C1DiscView(const CViewContext& ctx, uint32_t deckKind, QWidget* pare
     setObjectName(QStringLiteral("singleDisc"));
     setAccessibleName(QStringLiteral("Disc"));
     setFocusPolicy(Qt::StrongFocus);
-    SetDragIdentity(this, kViewSingleDisc, deckKind);
-    setAcceptDrops(IsMd());
     m_pPrev = new CDiscKey(QStringLiteral("prev"), QStringLiteral("Previous disc"), this);
     m_pNext = new CDiscKey(QStringLiteral("next"), QStringLiteral("Next disc"), this);
     m_pTimeKey = new CDiscKey(QStringLiteral("timemenu"), QString::fromLatin1(str::kTimeMenuTitle), this);
@@ -81,7 +77,10 @@ C1DiscView::C1DiscView(const CViewContext& ctx, uint32_t deckKind, QWidget* pare
     UpdateAccessibleText();
 }
 
-C1DiscView::~C1DiscView() { m_ctx.hints.Unsubscribe(m_nId); }
+C1DiscView::~C1DiscView() {
+    m_pDrag.reset();
+    m_ctx.hints.Unsubscribe(m_nId);
+}
 
 CDeckUnit* C1DiscView::Deck() const { return DeckOfKind(m_ctx.doc, m_nKind); }
 
@@ -315,6 +314,14 @@ void C1DiscView::mousePressEvent(QMouseEvent* e) {
 }
 
 void C1DiscView::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_pDrag) {
+        const CDragTracker::Result hit = m_pDrag->Release(e->globalPosition().toPoint());
+        const int disc = m_pDrag->Drag().nDisc;
+        m_pDrag.reset();
+        m_bPressOnDisc = false;
+        FinishDiscDrag(disc, hit);
+        return;
+    }
     if (!m_bPressOnDisc) return;
     m_bPressOnDisc = false;
     // A click on the picture of a changer's disc that has not been read loads it and reads it.
@@ -328,25 +335,33 @@ void C1DiscView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void C1DiscView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint global = e->globalPosition().toPoint();
+    if (m_pDrag) {
+        m_pDrag->Move(global);
+        return;
+    }
     if (!m_bPressOnDisc || !(e->buttons() & Qt::LeftButton)) {
         e->ignore();
         return;
     }
     if ((e->position().toPoint() - m_pressPos).manhattanLength() < 4) return;
-    m_bPressOnDisc = false;
     CDeckUnit* deck = Deck();
     if (!deck || deck->GetCurrentDisc() < 1) return;
-    QPointer<C1DiscView> self(this);
-    QWidget* target = RunDiscDrag(this, CDiscDrag{m_nKind, kViewSingleDisc, deck->GetCurrentDisc()},
-                                  CSkin::Instance().Pixmap(QStringLiteral("disc_icon_%1_current").arg(DeckPictureName(m_nKind)),
-                                                           devicePixelRatioF(), QSize(32, 32)));
-    if (self) FinishDiscDrag(target);
+    CTrackDrag drag;
+    drag.dwSourceKind = m_nKind;
+    drag.dwSourceView = kViewSingleDisc;
+    drag.nDisc = deck->GetCurrentDisc();
+    drag.nRowCount = deck->GetSlotCount();
+    m_pDrag = std::make_unique<CDragTracker>(*this, std::move(drag), m_pressPos - DiscPictureRect().topLeft(),
+                                             DiscPictureRect().size());
+    m_pDrag->Move(global);
 }
 
-bool C1DiscView::FinishDiscDrag(QObject* target) {
-    CDeckUnit* deck = Deck();
-    if (!deck) return false;
-    return BroadcastDiscDrop(m_ctx.hints, m_nId, CDiscDrag{m_nKind, kViewSingleDisc, deck->GetCurrentDisc()}, target);
+bool C1DiscView::FinishDiscDrag(int disc, const CDragTracker::Result& hit) {
+    const auto hint = disclist::DiscDropHint(m_nKind, disc, hit.dwView, hit.dwKind, hit.nResult);
+    if (!hint) return false;
+    m_ctx.hints.UpdateAllViews(kNoSender, *hint);
+    return true;
 }
 
 void C1DiscView::contextMenuEvent(QContextMenuEvent* e) {
@@ -359,6 +374,14 @@ void C1DiscView::contextMenuEvent(QContextMenuEvent* e) {
 void C1DiscView::keyPressEvent(QKeyEvent* e) {
     CDeckUnit* deck = Deck();
     switch (e->key()) {
+    case Qt::Key_Escape:
+        if (!m_pDrag) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        m_pDrag->Cancel();
+        m_pDrag.reset();
+        break;
     case Qt::Key_F2:
         if (deck && !DeckBusy() && deck->IsTitlesLoaded(0)) BeginDiscTitleEdit(deck->GetCurrentDisc(), 0);
         break;
@@ -370,27 +393,26 @@ void C1DiscView::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
-// ---- Drops (the MD's view) ---------------------------------------------------------------
+// ---- Drops (the MD's view) --------------------------------------------------------------
 
-void C1DiscView::dragEnterEvent(QDragEnterEvent* e) {
-    if (!IsMd() || !IsDropForMdDiscView(e->mimeData())) return;
+bool C1DiscView::DragAccepts(const CTrackDrag& drag) const { return IsMd() && drag.dwSourceKind != kKindMd; }
+
+void C1DiscView::DragHover(const CTrackDrag&, const QPoint&) {
+    if (m_bDropHover) return;
     m_bDropHover = true;
     update();
-    e->acceptProposedAction();
 }
 
-void C1DiscView::dragLeaveEvent(QDragLeaveEvent*) {
+void C1DiscView::DragLeave() {
+    if (!m_bDropHover) return;
     m_bDropHover = false;
     update();
 }
 
-void C1DiscView::dropEvent(QDropEvent* e) {
-    m_bDropHover = false;
-    update();
+int C1DiscView::DragDrop(const CTrackDrag&, const QPoint&) {
+    DragLeave();
     CDeckUnit* deck = Deck();
-    const int disc = deck ? deck->GetCurrentDisc() : 0;
-    setProperty(kPropDropResult, disc);
-    if (disc >= 1) e->acceptProposedAction();
+    return deck ? std::max(0, deck->GetCurrentDisc()) : 0;
 }
 
 // ---- The disc title typed in place -------------------------------------------------------

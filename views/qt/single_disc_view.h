@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <QAbstractButton>
@@ -15,8 +16,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "views/qt/disc_drag.h"
+#include "views/qt/drag_tracker.h"
 #include "views/qt/title_edit.h"
+#include "views/track_list_model.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -37,7 +39,7 @@ private:
     QString m_strPicture;
 };
 
-class C1DiscView final : public QWidget, public ITitleEditOwner {
+class C1DiscView final : public QWidget, public ITitleEditOwner, public IDragTarget {
 public:
     C1DiscView(const CViewContext& ctx, uint32_t deckKind, QWidget* parent);
     ~C1DiscView() override;
@@ -74,7 +76,18 @@ public:
     CDiscKey* NextKey() const { return m_pNext; }
     CDiscKey* TimeKey() const { return m_pTimeKey; }
     bool IsBusyShown() const { return m_bBusyShown; }
-    bool FinishDiscDrag(QObject* target);
+    bool IsDropHover() const { return m_bDropHover; }
+    // After a drag of the current disc ended where the tracker says: broadcasts what the drop
+    // does. True when a hint went out.
+    bool FinishDiscDrag(int disc, const CDragTracker::Result& hit);
+
+    // IDragTarget: the MD's view takes discs and tracks of the other decks onto its disc.
+    uint32_t DragTargetView() const override { return kViewSingleDisc; }
+    uint32_t DragTargetKind() const override { return m_nKind; }
+    bool DragAccepts(const CTrackDrag& drag) const override;
+    void DragHover(const CTrackDrag& drag, const QPoint& local) override;
+    void DragLeave() override;
+    int DragDrop(const CTrackDrag& drag, const QPoint& local) override;
 
     // ITitleEditOwner.
     void TitleEditDone(const std::string& cp932, bool tab) override;
@@ -90,14 +103,11 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-    void dragEnterEvent(QDragEnterEvent*) override;
-    void dragLeaveEvent(QDragLeaveEvent*) override;
-    void dropEvent(QDropEvent*) override;
 
 private:
     CDeckUnit* Deck() const;
     bool IsMd() const { return m_nKind == kKindMd; }
-    bool IsKana() const { return IsMd() && (m_nMode & 0x00080000) != 0; }
+    bool IsKana() const { return IsMd() && (m_nMode & kKanaMode) != 0; }
     bool DeckBusy() const;
     void OnHint(const ViewHint& hint);
     void StepDisc(bool next);
@@ -109,7 +119,7 @@ private:
 
     CViewContext m_ctx;
     uint32_t m_nKind;
-    uint32_t m_nMode = 0x00040000;
+    uint32_t m_nMode = kKanjiMode;
     int m_nTimeKind = 0;
     ViewId m_nId = kNoSender;
     CTitleEdit* m_pEdit = nullptr;
@@ -119,6 +129,7 @@ private:
     bool m_bPressOnDisc = false;
     QPoint m_pressPos;
     bool m_bDropHover = false;
+    std::unique_ptr<CDragTracker> m_pDrag;
     QTimer m_busyTimer;
     int m_nBusyFrame = 0;
     bool m_bBusyShown = false;
