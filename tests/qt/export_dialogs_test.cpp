@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "export/label_exporter.h"
 #include "md/md_unit.h"
+#include "units/cd_unit.h"
 #include "shell/core_gate.h"
 #include "shell/main_bar_model.h"
 #include "shell/qt/main_bar.h"
@@ -115,6 +116,16 @@ TEST_F(ExportFromTheProgram, CsvOfTheMdIsWrittenWhereTheSaveDialogSays) {
     ASSERT_GT(tracks, 0);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), tracks + 1);
     EXPECT_NE(csv.find("\n  1,\""), std::string::npos);
+
+    // The CD's list takes the same dialog.
+    const std::string cdPath = folder + "/cd.csv";
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        dlg->selectFile(QString::fromStdString(cdPath));
+        static_cast<QDialog*>(dlg)->accept();  // as the Save button does
+    });
+    app->Gate().Run([&] { result = app->Doc()->Cd().ExportTrackList(0); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(cdPath).substr(0, 18), ",\"Harbour Lights\",");
 
     // Cancelled: nothing is written, nothing is said.
     WhenModal<QFileDialog>([](QFileDialog* dlg) { dlg->reject(); });
