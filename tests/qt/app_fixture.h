@@ -68,6 +68,7 @@ protected:
     std::string folder;
     std::unique_ptr<CCorvinetApp> app;
     AppOptions options;
+    IAudioCd* cdDrive = nullptr;  // the PC's drive handed to the program; none by default
 
     void SetUp() override {
         folder = MakeTestDir("tessaline_app_");
@@ -93,6 +94,7 @@ protected:
         s.pSettings = &settings;
         s.pPrompts = &prompts;
         s.pPorts = &ports;
+        s.pCdDrive = cdDrive;
         s.workArea = QRect(0, 0, 1024, 740);
         app = std::make_unique<CCorvinetApp>(s, options);
         return app->Start();
