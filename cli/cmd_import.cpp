@@ -29,6 +29,7 @@
 #include "units/cd_unit.h"
 #include "units/deck_document.h"
 #include "export/title_import.h"
+#include "export/title_import_apply.h"
 
 using json = nlohmann::ordered_json;
 
@@ -72,24 +73,9 @@ const char* ItemName(ImportItem item) {
     return "track";
 }
 
-std::string RowLabel(const ImportRow& row) {
-    switch (row.item) {
-    case ImportItem::DiscTitle: return "disc title";
-    case ImportItem::DiscArtist: return "disc artist";
-    case ImportItem::Track: break;
-    }
-    return "track " + std::to_string(row.nTrack);
-}
+std::string RowLabel(const ImportRow& row) { return ImportRowLabel(row); }
 
-const char* ActionName(ImportAction action) {
-    switch (action) {
-    case ImportAction::Write: return "write";
-    case ImportAction::Unchanged: return "unchanged";
-    case ImportAction::NoSuchTrack: return "no such track";
-    case ImportAction::Refused: break;
-    }
-    return "refused";
-}
+const char* ActionName(ImportAction action) { return ImportActionName(action); }
 
 std::string Titles(int n) { return std::to_string(n) + (n == 1 ? " title" : " titles"); }
 
@@ -239,28 +225,16 @@ json PreviewJson(const ImportReport& r, const ImportedTitles& titles, const Impo
 // operation, given the title as the file has it): the first refusal stops it. The exit status.
 int Apply(CliContext& ctx, const ImportReport& r, const ImportPreview& p, json& out,
           const std::function<int(const ImportRow&, std::string&)>& write) {
-    // Titles the preview foresees as refused go to the deck too: the deck decides.
-    auto toWrite = [](const ImportRow& row) {
-        return row.action == ImportAction::Write || (row.action == ImportAction::Refused && row.nCode != 0);
-    };
-    const int total = static_cast<int>(std::count_if(p.rows.begin(), p.rows.end(), toWrite));
     // Each title takes the deck a moment or two: a progress line on a terminal.
     const bool progress = ctx.err == &std::cerr && isatty(STDERR_FILENO);
-    int written = 0;
-    const ImportRow* refused = nullptr;
-    int code = 0;
-    for (const ImportRow& row : p.rows) {
-        if (!toWrite(row)) continue;
-        if (progress) *ctx.err << "\rWriting title " << written + 1 << " of " << total << "\033[K" << std::flush;
-        std::string text = row.strFile;
-        code = write(row, text);
-        if (code < 0) {
-            refused = &row;
-            break;
-        }
-        ++written;
-    }
+    const ImportApplied a = ApplyTitleImport(p, write, [&](int done, int total) {
+        if (progress && done < total)
+            *ctx.err << "\rWriting title " << done + 1 << " of " << total << "\033[K" << std::flush;
+    });
     if (progress) *ctx.err << "\r\033[K" << std::flush;
+    const int written = a.nWritten;
+    const int code = a.nCode;
+    const ImportRow* refused = a.nRefused >= 0 ? &p.rows[static_cast<size_t>(a.nRefused)] : nullptr;
     json applied = {{"written", written}, {"refused", nullptr}};
     if (refused) {
         *ctx.err << str::kExecutionError << ": " << ExecutionErrorText(code) << '\n';
@@ -349,19 +323,14 @@ int CmdMdImport(CliContext& ctx) {
     report.path = ctx.args[0];
     // The room the deck gives the disc title: its memory less what the tracks' titles take. A
     // disc that cannot be written has none, which says nothing about its titles.
-    int room = -1;
-    if (!md.IsWritable(0)) {
-        report.roomNote = "the disc cannot be written";
-    } else {
-        uint16_t answer = 0;
-        const int r = RequestTrackValue(Link().nPort, kAddrMdDeck, kana ? 0 : 1, 0, &answer);
-        if (r == 0) room = answer;
-        else report.roomNote = "the deck did not say: " + ExecutionErrorText(r);
-    }
+    int linkError = 0;
+    const int room = MdImportRoom(md, target, &linkError);
+    if (room < 0)
+        report.roomNote = linkError == 0 ? "the disc cannot be written"
+                                         : "the deck did not say: " + ExecutionErrorText(linkError);
     const ImportPreview preview = PreviewTitleImport(titles, md.Record(0), md.GetTrackCount(0), target, room);
     const int rc = PreviewAndApply(ctx, report, titles, preview, apply, [&](const ImportRow& row, std::string& text) {
-        return row.item == ImportItem::DiscTitle ? md.SetDiscTitle(set, text, 0)
-                                                 : md.SetTrackTitle(set, row.nTrack, text, 0);
+        return WriteImportedTitle(md, set, row, text);
     });
     return run.Boxes() > boxes ? 1 : rc;
 }
@@ -392,12 +361,7 @@ int CmdCdImport(CliContext& ctx) {
     report.path = ctx.args[0];
     const ImportPreview preview = PreviewTitleImport(titles, cd.Record(0), cd.GetTrackCount(0), ImportTarget::Cd, -1);
     const int rc = PreviewAndApply(ctx, report, titles, preview, apply, [&](const ImportRow& row, std::string& text) {
-        switch (row.item) {
-        case ImportItem::DiscTitle: return cd.SetDiscTitle(0, text, 0);
-        case ImportItem::DiscArtist: return cd.SetDiscArtist(0, text, 0);
-        case ImportItem::Track: break;
-        }
-        return cd.SetTrackTitle(0, row.nTrack, text, 0);
+        return WriteImportedTitle(cd, 0, row, text);
     });
     return run.Boxes() > boxes ? 1 : rc;
 }

@@ -166,6 +166,14 @@ inline constexpr const char* kDubSourcePc = "PC's drive";
 inline constexpr const char* kDbKeptAsideFormat =
     "The title database %s could not be read: %s.\nIt was kept as %s, and a new, empty title "
     "database was started.";
+// The PC's audio files opened from the windows (Ctrl+O).
+inline constexpr const char* kPcFilesCaption = "Open audio files as the PC disc";
+inline constexpr const char* kPcFilesFilter =
+    "Audio files, playlists and cue sheets (*.flac *.wav *.ogg *.oga *.mp3 *.m3u *.m3u8 *.cue);;All files (*)";
+// The title import of the windows (Ctrl+I).
+inline constexpr const char* kImportCaption = "Import titles from a file";
+inline constexpr const char* kImportFilter = "Track lists, text files and cue sheets (*.csv *.txt *.cue);;All files (*)";
+inline constexpr const char* kPcFilesCannotOpenFormat = "The audio files %s cannot be opened:\n%s";
 
 // Control panel.
 inline constexpr const char* kUpdateTextQuestion = "All input text information will be cleared. Continue processing?";

@@ -1,9 +1,11 @@
 #include "shell/qt/tessaline_app.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,6 +25,9 @@
 #include "shell/qt/quit_dialog.h"
 #include "shell/qt/splash_window.h"
 #include "shell/qt/startup_dialog.h"
+#include "shell/qt/title_import_dialog.h"
+#include "resources/strings.h"
+#include "shell/pc_disc_open.h"
 #include "shell/shutdown.h"
 #include "units/deck_document.h"
 #include "views/qt/disc_window.h"
@@ -430,6 +435,8 @@ void CCorvinetApp::InstallAccelerators() {
              if (md && md->Views()) md->PrintLabel();
              else if (m_pDoc) m_gate.Run([this] { m_pDoc->Md().PrintDiscLabel(m_app.nMdDisp); });
          }},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ChoosePcFiles(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), [this] { ImportTitles(); }},
         {QKeySequence(Qt::Key_F1), [this] { Help(); }},
         {QKeySequence(Qt::ALT | Qt::Key_F4), [this] { Quit(); }},
     };
@@ -442,4 +449,44 @@ void CCorvinetApp::InstallAccelerators() {
         QObject::connect(a, &QAction::triggered, [run] { run(); });
         m_pFrame->addAction(a);
     }
+}
+
+void CCorvinetApp::ChoosePcFiles() {
+    if (!m_pDoc || !m_pFrame) return;
+    const QString chosen = QFileDialog::getOpenFileName(m_pFrame.get(), QString::fromUtf8(str::kPcFilesCaption),
+                                                        QString(), QString::fromUtf8(str::kPcFilesFilter));
+    if (!chosen.isEmpty()) OpenPcFiles(chosen.toStdString());
+}
+
+bool CCorvinetApp::OpenPcFiles(const std::string& chosen) {
+    if (!m_pDoc) return false;
+    const std::string source = PcDiscSourceFor(chosen);
+    PcDiscOpenResult r;
+    m_gate.Run([&] { r = OpenPcDisc(*m_pDoc, source); });
+    if (r.nCode != 0) {
+        char text[2048];
+        std::snprintf(text, sizeof text, str::kPcFilesCannotOpenFormat, source.c_str(), r.strReason.c_str());
+        MessageBox({text, str::kAppName, MbIcon::Exclamation, MbButtons::Ok, MbModality::Application});
+        return false;
+    }
+    if (r.bFirstOpen && !m_bPcOpen) {
+        // Without a drive at start-up the PC-CD windows were made without their views.
+        CreateViews(SubWindow::PcCd, kKindPcCd);
+        CreateViews(SubWindow::PcCdMd, kKindPcCd);
+    }
+    m_bPcOpen = true;
+    if (m_pFrame) m_pFrame->View().update();
+    ShowSubWindow(SubWindow::PcCd);
+    return true;
+}
+
+void CCorvinetApp::ImportTitles() {
+    if (!m_pDoc || !m_pFrame) return;
+    const QString chosen = QFileDialog::getOpenFileName(m_pFrame.get(), QString::fromUtf8(str::kImportCaption),
+                                                        QString(), QString::fromUtf8(str::kImportFilter));
+    if (chosen.isEmpty()) return;
+    // The MD's kanji titles unless the MD is not there; the dialog lets the user choose.
+    const ImportTarget target = Link().nMdConnected ? ImportTarget::MdKanji : ImportTarget::Cd;
+    CTitleImportDialog dlg(*m_pDoc, m_gate, chosen.toStdString(), target, m_pFrame.get());
+    dlg.exec();
 }

@@ -88,6 +88,10 @@ public:
     // Called as start-up passes each of its stages (for the start-up figures).
     std::function<void(const char* stage)> onStartupStage;
     const CQtEventPump& Pump() const { return m_pump; }
+    // Ctrl+O's work once a file was chosen: the PC's audio files it stands for (its folder, or
+    // the playlist or cue sheet itself) become the PC-CD deck's disc. False after a message box
+    // said why not.
+    bool OpenPcFiles(const std::string& chosen);
     // Called when the program is to end (a close that went through, start-up that failed late).
     std::function<void()> onQuit;
 
@@ -159,6 +163,10 @@ private:
     int SplashReady();
     void ShowMainBar();
     void InstallAccelerators();
+    // Ctrl+O: the file dialog, then OpenPcFiles.
+    void ChoosePcFiles();
+    // Ctrl+I: a file of titles, then the import dialog's preview and writing.
+    void ImportTitles();
     bool OnCloseRequest();
     bool MdRecordingOrDubbing();
     void CheckWorkArea();
