@@ -24,7 +24,6 @@
 #include "sim/sim_md_deck.h"
 #include "units/deck_document.h"
 #include "units/title_db.h"
-#include "views/qt/disc_drag.h"
 #include "views/qt/drag_tracker.h"
 #include "views/qt/track_drawer.h"
 #include "views/qt/track_view.h"
@@ -559,24 +558,6 @@ TEST_F(TrackListFullText, ATitleTheDeckRefusesIsSaidAndTheFieldClosesWithoutMovi
     EXPECT_EQ(SimKana(2), before);
     EXPECT_FALSE(v->TitleField()->IsOpen());
     EXPECT_EQ(v->EditTrack(), 0);
-}
-
-TEST_F(TrackList, ACdDiscDroppedFromADiscViewOnTheMdListRegistersTheWholeDisc) {
-    CTrackView* md = ListIn(SubWindow::Md, kKindMd);
-    CDiscDrag disc{kKindCd, kViewDiscList, 1};
-    QMimeData mime;
-    mime.setData(QString::fromLatin1(kDiscDragMime), EncodeDiscDrag(disc));
-    const QPointF at(100, kTrackRowH + 3);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(md->viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(md->viewport(), &drop);
-    EXPECT_EQ(md->property(kPropDropResult).toInt(), 2);
-    // What the disc view then broadcasts: the MD list registers the CD's five tracks.
-    ASSERT_TRUE(BroadcastDiscDrop(*app->Hints(), kNoSender, disc, md->viewport()));
-    EXPECT_TRUE(prompts.Shown().empty()) << Shown().front();
-    EXPECT_EQ(Md().GetTrackCount(0), 11);
 }
 
 }  // namespace

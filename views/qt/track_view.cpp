@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,7 +21,6 @@
 #include "units/cd_unit.h"
 #include "units/deck_document.h"
 #include "views/disc_window_model.h"
-#include "views/qt/disc_drag.h"
 #include "views/qt/disc_window.h"
 #include "views/qt/track_view_accessible.h"
 #include "views/track_drop.h"
@@ -84,10 +81,6 @@ CTrackView::CTrackView(const CViewContext& ctx, uint32_t deckKind, QWidget* pare
         m_nAnimFrame = (m_nAnimFrame + 1) % CTrackDrawer::kAnimFrames;
         if (m_nAnimatedRow) viewport()->update(RowRect(m_nAnimatedRow));
     });
-
-    // Discs dragged from the disc views find the MD list by its identity.
-    SetDragIdentity(this, kViewTrackList, deckKind);
-    if (IsMd()) setAcceptDrops(true);
 
     m_nSelf = m_ctx.hints.Subscribe([this](const ViewHint& h) { OnHint(h); });
     RefreshRows();
@@ -670,9 +663,8 @@ void CTrackView::EndDrag(const QPoint& global) {
 
 bool CTrackView::DragAccepts(const CTrackDrag&) const { return IsMd(); }
 
-void CTrackView::DragHover(const CTrackDrag&, const QPoint& local) { HoverAt(viewport()->mapFrom(this, local)); }
-
-void CTrackView::HoverAt(const QPoint& p) {
+void CTrackView::DragHover(const CTrackDrag&, const QPoint& local) {
+    const QPoint p = viewport()->mapFrom(this, local);
     RefreshRows();
     const int dir = AutoScrollDirection(p.y(), viewport()->height(), ScrollY(), verticalScrollBar()->maximum());
     if (dir != 0 && (!m_lastAutoScroll.isValid() || m_lastAutoScroll.elapsed() >= 200)) AutoScroll(dir);
@@ -695,34 +687,10 @@ void CTrackView::DragLeave() {
     viewport()->update();
 }
 
-int CTrackView::DragDrop(const CTrackDrag&, const QPoint& local) { return DropAt(viewport()->mapFrom(this, local)); }
-
-int CTrackView::DropAt(const QPoint& p) {
+int CTrackView::DragDrop(const CTrackDrag&, const QPoint& local) {
+    const QPoint p = viewport()->mapFrom(this, local);
     RefreshRows();
     return DropPositionAt(p.y(), ScrollY(), m_nRows);
-}
-
-void CTrackView::dragEnterEvent(QDragEnterEvent* e) {
-    if (!IsMd() || !e->mimeData()->hasFormat(QString::fromLatin1(kDiscDragMime)) ||
-        !IsDropForMdDiscView(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-}
-
-void CTrackView::dragMoveEvent(QDragMoveEvent* e) {
-    HoverAt(e->position().toPoint());
-    e->acceptProposedAction();
-}
-
-void CTrackView::dragLeaveEvent(QDragLeaveEvent*) { DragLeave(); }
-
-void CTrackView::dropEvent(QDropEvent* e) {
-    // The source broadcasts what the drop does; the list only says where it landed.
-    setProperty(kPropDropResult, DropAt(e->position().toPoint()));
-    DragLeave();
-    e->acceptProposedAction();
 }
 
 // ---------------------------------------------------------------------------------------------

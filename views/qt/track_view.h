@@ -95,11 +95,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
-    // A whole disc dragged from a disc view (the window system's drag) onto the MD list.
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dragMoveEvent(QDragMoveEvent* e) override;
-    void dragLeaveEvent(QDragLeaveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     // ITitleEditOwner.
@@ -135,9 +130,6 @@ private:
     void StartDrag(int track, const QPoint& pos);
     void EndDrag(const QPoint& global);
     void AutoScroll(int direction);
-    // A drag over / dropped at a viewport point.
-    void HoverAt(const QPoint& viewportPos);
-    int DropAt(const QPoint& viewportPos);
     void ExportCsv();
 
     CViewContext m_ctx;
