@@ -1,5 +1,6 @@
 #include "views/qt/deck_views.h"
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include "views/disc_window_model.h"
@@ -19,6 +20,12 @@ QWidget* Placeholder(QWidget* parent, const char* name, const char* accessibleNa
 }
 
 QRect ToQRect(const WinRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+
+void Repaint(QWidget* w) {
+    if (!w) return;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->update();
+    w->update();
+}
 
 }  // namespace
 
@@ -46,3 +53,18 @@ void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* excep
 }
 
 void SelectAllDeckTracks(const DeckViews&) {}
+
+// The placeholder list keeps nothing to forget.
+void ResetDeckTrackView(const DeckViews&) {}
+
+void SelectDeckDisc(const DeckViews& views, int disc) {
+    if (views.discList) static_cast<CDisclistView*>(views.discList)->SetFocusDisc(disc);
+}
+
+void RefreshDeckViews(const DeckViews& views) {
+    for (QWidget* w : {views.trackList, views.panel, views.discList, views.singleDisc}) Repaint(w);
+}
+
+void RefreshDeckDiscViews(const DeckViews& views) {
+    for (QWidget* w : {views.discList, views.singleDisc}) Repaint(w);
+}
