@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QTest>
 
 #include "app_fixture.h"
 #include "units/cd_unit.h"
+#include "views/panel_model.h"
 #include "views/qt/disc_list_view.h"
+#include "views/qt/panel_view.h"
 #include "views/qt/disc_window.h"
 
 namespace {
@@ -49,6 +53,43 @@ TEST_F(WindowHooks, DiscChangeClearsTheRegistrationCountersOfEveryWindow) {
     app->Gate().Run([&] { app->Doc()->Cd().ChangeDisc(1, 0); });
     for (SubWindow w : {SubWindow::Cd, SubWindow::Md, SubWindow::CdMd, SubWindow::PcCd, SubWindow::PcCdMd})
         EXPECT_EQ(app->RegistrationCount(w), 0) << static_cast<int>(w);
+}
+
+}  // namespace
+
+namespace {
+
+class PanelInWindow : public apptest::AppFixture {};
+
+// The panel's keys that act on its window: the disc-view key and the label key.
+TEST_F(PanelInWindow, DiscViewKeySwitchesTheWindowsDiscAreaAndOffersTheOtherView) {
+    ASSERT_EQ(Start(apptest::CdChanger(5)), StartupEnd::Running);
+    app->ShowSubWindow(SubWindow::Cd);
+    CDiscWin& win = *app->Window(SubWindow::Cd);
+    const DeckViews& v = win.Views();
+    auto* panel = static_cast<CPanelView*>(v.panel);
+    ASSERT_TRUE(v.singleDisc->isVisible());
+    ASSERT_TRUE(panel->Button(kItemDiscList)->isVisible());
+
+    QTest::mouseClick(panel->Button(kItemDiscList), Qt::LeftButton);
+    EXPECT_TRUE(v.discList->isVisible());
+    EXPECT_FALSE(v.singleDisc->isVisible());
+    EXPECT_TRUE(panel->Button(kItemSingleDisc)->isVisible());
+    EXPECT_FALSE(panel->Button(kItemDiscList)->isVisible());
+
+    QTest::mouseClick(panel->Button(kItemSingleDisc), Qt::LeftButton);
+    EXPECT_TRUE(v.singleDisc->isVisible());
+    EXPECT_TRUE(panel->Button(kItemDiscList)->isVisible());
+}
+
+TEST_F(PanelInWindow, LabelKeyOfTheMdPanelHandsTheDiscToTheLabelExport) {
+    ASSERT_EQ(Start(), StartupEnd::Running);
+    app->ShowSubWindow(SubWindow::Md);
+    auto* panel = static_cast<CPanelView*>(app->Window(SubWindow::Md)->Views().panel);
+    const size_t before = prompts.Shown().size();
+    QTest::mouseClick(panel->Button(kItemLabel), Qt::LeftButton);
+    // No label program is installed here: the export says so.
+    ASSERT_GT(prompts.Shown().size(), before);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "views/disc_window_model.h"
 #include "views/qt/disc_list_view.h"
+#include "views/qt/disc_views_host.h"
+#include "views/qt/disc_window.h"
 #include "views/qt/panel_view.h"
 #include "views/qt/single_disc_view.h"
 #include "views/qt/view_context.h"
@@ -34,7 +36,15 @@ DeckViews CreateDeckViews(const CViewContext& ctx, uint32_t deckKind, QWidget* p
     v.discList = new CDisclistView(ctx, deckKind, parent);
     v.singleDisc = new C1DiscView(ctx, deckKind, parent);
     v.trackList = Placeholder(parent, "trackList", "Tracks");
-    v.panel = new CPanelView(ctx, deckKind, parent);
+    auto* panel = new CPanelView(ctx, deckKind, parent);
+    // The panel's disc-view key and label key act on the window that hosts it.
+    panel->onToggleDiscView = [panel] {
+        if (IDiscViewsHost* host = FindDiscViewsHost(panel)) host->ToggleDiscView(panel);
+    };
+    panel->onPrintLabel = [panel] {
+        if (auto* win = dynamic_cast<CDiscWin*>(panel->parentWidget())) win->PrintLabel();
+    };
+    v.panel = panel;
     for (QWidget* w : {v.discList, v.singleDisc, v.panel}) w->hide();
     return v;
 }
@@ -67,4 +77,16 @@ void RefreshDeckViews(const DeckViews& views) {
 
 void RefreshDeckDiscViews(const DeckViews& views) {
     for (QWidget* w : {views.discList, views.singleDisc}) Repaint(w);
+}
+
+void ShowDeckDiscView(const DeckViews& views, bool list, bool focus) {
+    QWidget* shown = list ? views.discList : views.singleDisc;
+    QWidget* hidden = list ? views.singleDisc : views.discList;
+    if (hidden) hidden->hide();
+    if (shown) {
+        shown->show();
+        if (focus) shown->setFocus(Qt::OtherFocusReason);
+    }
+    // The panel's key offers the other view.
+    if (views.panel) static_cast<CPanelView*>(views.panel)->SetDiscListShown(list);
 }

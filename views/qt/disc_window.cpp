@@ -104,15 +104,8 @@ void CDiscWin::CreateViews(uint32_t deckKind) {
 }
 
 void CDiscWin::ShowDiscView(int half) {
-    const DeckViews& v = m_views[half];
     const bool list = ChooseDiscView(m_words[half], m_discs[half]) == DiscViewChoice::List;
-    QWidget* shown = list ? v.discList : v.singleDisc;
-    QWidget* hidden = list ? v.singleDisc : v.discList;
-    if (hidden) hidden->hide();
-    if (shown) {
-        shown->show();
-        if (isVisible()) shown->setFocus(Qt::OtherFocusReason);
-    }
+    ShowDeckDiscView(m_views[half], list, isVisible());
 }
 
 void CDiscWin::SaveSettings(ISettings& settings) const {
