@@ -12,9 +12,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_deck_host.h"
 #include "cli/cli_session.h"
-#include "platform/audio_file_cd.h"
-#include "platform/cdio_audio_cd.h"
-#include "platform/pcm_player.h"
+#include "platform/pc_cd_audio.h"
 
 class CCdUnit;
 class CDeckDocument;
@@ -34,9 +32,10 @@ int CdKeyCommand(CliContext& ctx, CdDeck deck, const char* usage, int key);
 // --disc TEXT | --artist TEXT | --track N TEXT.
 void DefineTitleOptions(CLI::App& app);
 
-// The PC's drive, from cmd_pccd.cpp: libcdio, or a folder, playlist or cue sheet of audio files
-// played through the sound card (--audio-out), with the first failure of the commands the deck
-// gives it (play, pause, stop, seek, the tray) remembered, since the deck does not report them.
+// The PC's drive, from cmd_pccd.cpp: libcdio (a CD played through the drive's cable, or read
+// digitally, --cd-playback), or a folder, playlist or cue sheet of audio files; what is read
+// plays through the sound card (--audio-out). The first failure of the commands the deck gives
+// it (play, pause, stop, seek, the tray) is remembered, since the deck does not report them.
 class PcAudioCd final : public IAudioCd {
 public:
     PcAudioCd();
@@ -58,6 +57,8 @@ public:
     int ReadTitles(AudioCdTitles& out) override { return Cd().ReadTitles(out); }
     bool PlaysThroughPcm() const override { return Cd().PlaysThroughPcm(); }
 
+    bool IsFiles() const { return m_cd.IsFiles(); }
+
     void ClearFailure() {
         m_nFailure = 0;
         m_strFailure.clear();
@@ -67,13 +68,12 @@ public:
 
 private:
     int Note(int r);
-    IAudioCd& Cd() { return m_pFiles ? static_cast<IAudioCd&>(*m_pFiles) : m_cd; }
-    const IAudioCd& Cd() const { return m_pFiles ? static_cast<const IAudioCd&>(*m_pFiles) : m_cd; }
+    IAudioCd& Cd() { return m_cd; }
+    const IAudioCd& Cd() const { return m_cd; }
 
-    CdioAudioCd m_cd;
-    SteadyClock m_clock;                    // the null output's
-    std::unique_ptr<IPcmPlayer> m_pPlayer;  // with audio files
-    std::unique_ptr<AudioFileCd> m_pFiles;  // when the "device" is a folder, playlist or cue sheet
+    SteadyClock m_clock;  // the null output's
+    // mutable: a play problem is taken when it is reported
+    mutable PcCdAudio m_cd;
     int m_nFailure = 0;
     std::string m_strFailure;
 };

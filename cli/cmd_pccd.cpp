@@ -14,10 +14,12 @@
 #include "cli/cmd_md.h"
 #include "cli/cli_text.h"
 #include "platform/alsa_pcm_player.h"
+#include "platform/audio_file_cd.h"
 #include "platform/audio_file_disc.h"
 #include "platform/clock.h"
 #include "platform/null_pcm_player.h"
 #include "platform/prompts.h"
+#include "shell/app_settings.h"
 #include "shell/startup.h"
 #include "units/deck_host.h"
 #include "units/pc_cd_drive.h"
@@ -28,6 +30,7 @@ namespace {
 struct PcDriveChoice {
     std::string strPath;            // `pccd open PATH`
     std::string strAudioOut = "alsa";
+    PcCdPlayback playback = PcCdPlayback::Auto;
     std::ostream* pNotes = nullptr;  // where what a disc of files left out is told
 };
 PcDriveChoice g_choice;
@@ -38,26 +41,19 @@ void SetPcDrivePath(const std::string& path) { g_choice.strPath = path; }
 
 PcAudioCd::PcAudioCd() = default;
 
-PcAudioCd::~PcAudioCd() {
-    // The file player reads the disc on its own thread: it stops before the disc goes.
-    if (m_pFiles) m_pFiles->Close();
-}
+PcAudioCd::~PcAudioCd() = default;
 
 int PcAudioCd::Open(const std::string& device) {
-    if (!AudioFileDisc::IsFileSource(device)) {
-        m_pFiles.reset();
-        return m_cd.Open(device);
-    }
-    if (!m_pFiles) {
+    if (!m_cd.HasPlayer()) {
         if (g_choice.strAudioOut == "null")
-            m_pPlayer = std::make_unique<NullPcmPlayer>(m_clock);
+            m_cd.SetPlayer(std::make_unique<NullPcmPlayer>(m_clock));
         else
-            m_pPlayer = std::make_unique<AlsaPcmPlayer>();
-        m_pFiles = std::make_unique<AudioFileCd>(*m_pPlayer);
+            m_cd.SetPlayer(std::make_unique<AlsaPcmPlayer>());
     }
-    const int r = m_pFiles->Open(device);
-    if (r == 0 && g_choice.pNotes)
-        for (const std::string& problem : m_pFiles->Disc().Problems())
+    m_cd.SetPlayback(g_choice.playback);
+    const int r = m_cd.Open(device);
+    if (r == 0 && g_choice.pNotes && m_cd.Files())
+        for (const std::string& problem : m_cd.Files()->Disc().Problems())
             *g_choice.pNotes << "tessaline-cli: note: " << problem << '\n';
     return r;
 }
@@ -71,10 +67,10 @@ int PcAudioCd::Note(int r) {
 }
 
 int PcAudioCd::ReportFailure(CliContext& ctx) const {
-    // A file that broke off while it played is heard as silence; the play itself went on.
-    if (m_pFiles)
-        if (const std::string problem = m_pFiles->TakePlayProblem(); !problem.empty())
-            *ctx.err << "tessaline-cli: note: " << problem << '\n';
+    // A file that broke off, or sectors that could not be read, are heard as silence; the play
+    // itself went on.
+    if (const std::string problem = m_cd.TakePlayProblem(); !problem.empty())
+        *ctx.err << "tessaline-cli: note: " << problem << '\n';
     if (m_nFailure == 0) return 0;
     *ctx.err << "tessaline-cli: PC CD-ROM drive: " << (m_strFailure.empty() ? "the drive refused" : m_strFailure)
              << " (error " << m_nFailure << ")\n";
@@ -89,7 +85,8 @@ void CdRun::FollowPcmPlay() {
     };
     if (!playing()) return;
     InterruptGuard guard;
-    *m_ctx.err << "tessaline-cli: playing the audio files to their end (Ctrl+C stops)\n";
+    *m_ctx.err << "tessaline-cli: playing " << (m_drive->IsFiles() ? "the audio files to their end" : "the CD to its end")
+               << " (Ctrl+C stops)\n";
     while (!InterruptGuard::Interrupted() && playing()) Wait(500, [] { return InterruptGuard::Interrupted(); });
     // The drive takes the end of the play at its next position tick; the deck then shows it.
     if (!InterruptGuard::Interrupted()) Wait(1000);
@@ -101,6 +98,8 @@ int OpenPcDrive(CliContext& ctx, CPcCdDrive& drive, IDeckHost& host, IClock& clo
     if (!g_choice.strPath.empty()) drive.SetDevice(g_choice.strPath);
     if (CLI::Option* o = ctx.pApp ? ctx.pApp->get_option_no_throw("--audio-out") : nullptr; o && o->count())
         g_choice.strAudioOut = o->as<std::string>();
+    if (CLI::Option* o = ctx.pApp ? ctx.pApp->get_option_no_throw("--cd-playback") : nullptr; o && o->count())
+        ParseCdPlayback(o->as<std::string>(), g_choice.playback);
     g_choice.pNotes = ctx.err;
     // As at start-up, with the same messages; Retry comes from --retry.
     const int r = OpenPcCdDrive(
@@ -128,8 +127,13 @@ void DefinePcCd(CLI::App& app) {
     app.add_option("--cd-device",
                    "the CD-ROM drive (default: the first one found), a .cue disc image, or audio files: a folder, "
                    "an .m3u playlist or a cue sheet with its audio file");
-    app.add_option("--audio-out", "where audio files play: alsa (the sound card, default) or null (nowhere)")
+    app.add_option("--audio-out",
+                   "where audio files and digitally read CDs play: alsa (the sound card, default) or null (nowhere)")
         ->check(CLI::IsMember({"alsa", "null"}));
+    app.add_option("--cd-playback",
+                   "how a CD plays: analog (the drive's cable to the sound card), digital (read off the disc and "
+                   "played through the sound card) or auto (digital when the drive has no analog output; default)")
+        ->check(CLI::IsMember({"auto", "analog", "digital"}));
 }
 
 void DefinePcCdTitle(CLI::App& app) {

@@ -80,55 +80,36 @@ std::string AudioFileCd::Stream::TakeProblem() {
 
 AudioFileCd::~AudioFileCd() { Close(); }
 
-int AudioFileCd::Fail(int code, const std::string& reason) {
-    m_strReason = reason;
-    return code;
-}
-
 int AudioFileCd::Open(const std::string& device) {
     Close();
     m_strDevice = device;
     if (!m_disc.Load(device)) return Fail(kCdErrCannotOpen, m_disc.Reason());
-    m_toc = AudioCdToc{};
-    m_toc.nFirstTrack = 1;
-    m_toc.nLastTrack = static_cast<int>(m_disc.Tracks().size());
+    AudioCdToc toc;
+    toc.nFirstTrack = 1;
+    toc.nLastTrack = static_cast<int>(m_disc.Tracks().size());
     int at = 0;
     for (const AudioFileTrack& t : m_disc.Tracks()) {
-        m_toc.trackStart.push_back(at);
+        toc.trackStart.push_back(at);
         at += t.nSectors;
     }
-    m_toc.nLeadOut = at;
+    toc.nLeadOut = at;
+    LoadToc(toc);
     m_strReason.clear();
     m_bOpen = true;
     m_bTrayOpen = false;
-    m_mode = AudioCdMode::Stopped;
-    m_nCursor = 0;
     return 0;
 }
 
 void AudioFileCd::Close() {
     if (!m_bOpen) return;
-    m_player.Stop();
-    m_stream.End();
+    StopSound();
     m_mode = AudioCdMode::Stopped;
     m_bOpen = false;
 }
 
-void AudioFileCd::Advance() {
-    if (m_mode != AudioCdMode::Playing) return;
-    if (m_player.Finished() || Position() >= m_toc.nLeadOut) {
-        m_player.Stop();
-        m_stream.End();
-        m_nCursor = m_toc.nLeadOut;
-        m_mode = AudioCdMode::Stopped;
-        m_ended.push_back(PlayEnd::Completed);
-    }
-}
-
-int AudioFileCd::Position() {
-    if (m_mode != AudioCdMode::Playing) return m_nCursor;
-    const int64_t pos = m_nPlayFrom + m_player.PlayedMs() * kCdFramesPerSecond / 1000;
-    return pos < m_toc.nLeadOut ? static_cast<int>(pos) : m_toc.nLeadOut;
+void AudioFileCd::StopSound() {
+    m_player.Stop();
+    m_stream.End();
 }
 
 int AudioFileCd::Check() {
@@ -136,13 +117,6 @@ int AudioFileCd::Check() {
     Advance();
     if (m_bTrayOpen) return Fail(kCdErrNotReady, "the audio files were taken out (the tray is open)");
     return 0;
-}
-
-void AudioFileCd::EndPlay(PlayEnd why) {
-    m_nCursor = Position();
-    m_player.Stop();
-    m_stream.End();
-    m_ended.push_back(why);
 }
 
 int AudioFileCd::ReadToc(AudioCdToc& out) {
@@ -168,59 +142,24 @@ int AudioFileCd::GetStatus(AudioCdStatus& out) {
         out.mode = AudioCdMode::TrayOpen;
         return 0;
     }
-    out.mode = m_mode;
-    out.nSector = Position();
-    out.nTrack = m_toc.TrackAt(out.nSector);
-    out.nInTrack = out.nTrack ? out.nSector - m_toc.Start(out.nTrack) : 0;
+    FillStatus(out);
     return 0;
 }
 
-int AudioFileCd::Play(int sector) {
-    if (int r = Check()) return r;
-    if (sector < 0 || sector >= m_toc.nLeadOut) return Fail(kCdErrOutOfRange, "no such place on the disc");
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Superseded);
+int AudioFileCd::StartSound(int sector) {
     const int track = m_toc.TrackAt(sector);
     const AudioFileTrack& t = m_disc.Tracks()[static_cast<size_t>(track - 1)];
     m_stream.Begin(track - 1, static_cast<int64_t>(sector - m_toc.Start(track)) * t.format.nRate / kCdFramesPerSecond);
     if (m_player.Start(m_stream) != 0) {
         m_stream.End();
-        m_nCursor = sector;
-        m_mode = AudioCdMode::Stopped;
         return Fail(kCdErrHardware, m_player.Reason());
     }
-    m_mode = AudioCdMode::Playing;
-    m_nPlayFrom = sector;
-    return 0;
-}
-
-int AudioFileCd::Pause() {
-    if (int r = Check()) return r;
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Paused;
-    return 0;
-}
-
-int AudioFileCd::Stop() {
-    if (int r = Check()) return r;
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Stopped;
-    return 0;
-}
-
-int AudioFileCd::Seek(int sector) {
-    if (int r = Check()) return r;
-    if (sector < 0 || sector >= m_toc.nLeadOut) return Fail(kCdErrOutOfRange, "no such place on the disc");
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Stopped;
-    m_nCursor = sector;
     return 0;
 }
 
 int AudioFileCd::OpenTray() {
     if (!m_bOpen) return kCdErrNotOpen;
-    Advance();
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Stopped;
+    EndForTray();
     m_bTrayOpen = true;
     return 0;
 }
@@ -237,14 +176,6 @@ int AudioFileCd::CloseTray() {
         return r;
     }
     return 0;
-}
-
-bool AudioFileCd::TakePlayEnded(PlayEnd* why) {
-    Advance();
-    if (m_ended.empty()) return false;
-    if (why) *why = m_ended.front();
-    m_ended.pop_front();
-    return true;
 }
 
 std::string AudioFileCd::TakePlayProblem() { return m_stream.TakeProblem(); }

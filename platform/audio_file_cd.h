@@ -7,15 +7,14 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 
-#include "platform/audio_cd.h"
 #include "platform/audio_file_disc.h"
 #include "platform/pcm_player.h"
+#include "platform/software_audio_cd.h"
 
-class AudioFileCd final : public IAudioCd {
+class AudioFileCd final : public SoftwareAudioCd {
 public:
     explicit AudioFileCd(IPcmPlayer& player) : m_player(player), m_stream(*this) {}
     ~AudioFileCd() override;
@@ -26,16 +25,10 @@ public:
     void Close() override;
     bool IsOpen() const override { return m_bOpen; }
     std::string Device() const override { return m_strDevice; }
-    std::string Reason() const override { return m_strReason; }
     int ReadToc(AudioCdToc& out) override;
     int GetStatus(AudioCdStatus& out) override;
-    int Play(int sector) override;
-    int Pause() override;
-    int Stop() override;
-    int Seek(int sector) override;
     int OpenTray() override;
     int CloseTray() override;
-    bool TakePlayEnded(PlayEnd* why) override;
     int ReadTitles(AudioCdTitles& out) override;
     bool PlaysThroughPcm() const override { return true; }
 
@@ -68,23 +61,17 @@ private:
         std::string m_strProblem;
     };
 
-    // Moves a running play on to what the player has played; at its end the play completed.
-    void Advance();
-    int Position();
-    int Check();
-    void EndPlay(PlayEnd why);
-    int Fail(int code, const std::string& reason);
+    int Check() override;
+    // What the player has played; when it ran out of sound the play completed.
+    int64_t PlayedMs() override { return m_player.PlayedMs(); }
+    bool SoundFinished() override { return m_player.Finished(); }
+    int StartSound(int sector) override;
+    void StopSound() override;
 
     IPcmPlayer& m_player;
     Stream m_stream;
     AudioFileDisc m_disc;
-    AudioCdToc m_toc;
     bool m_bOpen = false;
     bool m_bTrayOpen = false;
     std::string m_strDevice;
-    std::string m_strReason;
-    AudioCdMode m_mode = AudioCdMode::Stopped;
-    int m_nCursor = 0;
-    int m_nPlayFrom = 0;
-    std::deque<PlayEnd> m_ended;
 };

@@ -3,6 +3,7 @@
 #include <cdio/cdio.h>
 // after cdio.h, which it needs
 #include <cdio/audio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/mmc.h>
 #include <fcntl.h>
@@ -17,6 +18,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/audio_file_disc.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -67,6 +71,26 @@ bool IsMounted(const std::string& path) {
     }
     endmntent(f);
     return mounted;
+}
+
+// libcdio reads a cue sheet's lines as Latin-1 and hands them on as UTF-8; today's cue sheets
+// are mostly written in UTF-8, which then comes out twice encoded. Where the text is all Latin-1
+// characters whose bytes make valid UTF-8 with more than ASCII in it, those bytes were meant.
+std::string CueText(const std::string& utf8) {
+    std::string bytes;
+    bool high = false;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+            bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            high = true;
+        } else {
+            return utf8;  // a character beyond Latin-1: not a Latin-1 reading
+        }
+    }
+    return high && FirstInvalidUtf8(bytes) == std::string_view::npos ? bytes : utf8;
 }
 
 }  // namespace
@@ -366,4 +390,43 @@ bool CdioAudioCd::TakePlayEnded(PlayEnd* why) {
     if (why) *why = m_ended.front();
     m_ended.pop_front();
     return true;
+}
+
+bool CdioAudioCd::HasAnalogOutput() {
+    if (!m_bOpen || m_bImage) return false;
+    if (!m_pCdio) return true;
+    cdio_drive_read_cap_t read = 0;
+    cdio_drive_write_cap_t write = 0;
+    cdio_drive_misc_cap_t misc = 0;
+    cdio_get_drive_cap(m_pCdio, &read, &write, &misc);
+    if (read & (CDIO_DRIVE_CAP_ERROR | CDIO_DRIVE_CAP_UNKNOWN)) return true;
+    return (read & CDIO_DRIVE_CAP_READ_AUDIO) != 0;
+}
+
+int CdioAudioCd::ReadTitles(AudioCdTitles& out) {
+    out = AudioCdTitles{};
+    m_titleProblems.clear();
+    if (int r = Ready()) return r;
+    cdtext_t* text = cdio_get_cdtext(m_pCdio);
+    if (!text) return Fail(kCdErrUnsupported, "the disc carries no CD text");
+    // The kanji block, where the disc has one, is the one the MD can take whole.
+    cdtext_select_language(text, CDTEXT_LANGUAGE_JAPANESE);
+    auto field = [&](cdtext_field_t f, int track, const std::string& what) {
+        const char* got = cdtext_get_const(text, f, static_cast<track_t>(track));
+        std::string utf8 = got ? got : "";
+        if (m_bImage) utf8 = CueText(utf8);
+        return AudioFileDisc::ToCp932(utf8, what, &m_titleProblems);
+    };
+    out.strDisc = field(CDTEXT_FIELD_TITLE, 0, "the disc title");
+    out.strArtist = field(CDTEXT_FIELD_PERFORMER, 0, "the disc artist");
+    bool any = !out.strDisc.empty() || !out.strArtist.empty();
+    for (int t = m_toc.nFirstTrack; t <= m_toc.nLastTrack; ++t) {
+        out.tracks.push_back(field(CDTEXT_FIELD_TITLE, t, "the title of track " + std::to_string(t)));
+        any = any || !out.tracks.back().empty();
+    }
+    if (!any) {
+        out = AudioCdTitles{};
+        return Fail(kCdErrUnsupported, "the disc carries no CD text");
+    }
+    return 0;
 }

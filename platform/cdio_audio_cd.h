@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/audio_cd.h"
 
@@ -32,6 +33,17 @@ public:
     int OpenTray() override;
     int CloseTray() override;
     bool TakePlayEnded(PlayEnd* why) override;
+    // The disc's CD text (a cue sheet's TITLE and PERFORMER lines for an image), as CP932; a
+    // character the code page lacks is left out and named in Problems(). kCdErrUnsupported
+    // when the disc carries none.
+    int ReadTitles(AudioCdTitles& out) override;
+    const std::vector<std::string>& TitleProblems() const { return m_titleProblems; }
+
+    // Whether what is open is a disc image (a cue sheet) rather than a drive.
+    bool IsImage() const { return m_bImage; }
+    // Whether the drive says it plays audio through an output of its own (the analog cable to
+    // the sound card). A disc image has none; a drive that does not say is taken to have one.
+    bool HasAnalogOutput();
 
 private:
     enum class Drive { TrayOpen, NoDisc, NotReady, DiscIn, Failed };
@@ -56,4 +68,5 @@ private:
     Audio m_audio = Audio::Stopped;
     int m_nCursor = 0;  // where a stopped or paused drive stands
     std::deque<PlayEnd> m_ended;
+    std::vector<std::string> m_titleProblems;
 };

@@ -3,42 +3,32 @@
 #include "platform/clock.h"
 
 void FakeAudioCd::InsertDisc(const std::vector<int>& trackSectors) {
-    Advance();
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_toc = AudioCdToc{};
-    m_toc.nFirstTrack = 1;
-    m_toc.nLastTrack = static_cast<int>(trackSectors.size());
+    EndForTray();
+    AudioCdToc toc;
+    toc.nFirstTrack = 1;
+    toc.nLastTrack = static_cast<int>(trackSectors.size());
     int at = 0;
     for (int len : trackSectors) {
-        m_toc.trackStart.push_back(at);
+        toc.trackStart.push_back(at);
         at += len;
     }
-    m_toc.nLeadOut = at;
+    toc.nLeadOut = at;
+    LoadToc(toc);
     m_bDisc = !trackSectors.empty();
     m_bTrayOpen = false;
-    m_mode = AudioCdMode::Stopped;
-    m_nCursor = 0;
 }
 
 void FakeAudioCd::RemoveDisc() {
-    Advance();
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
+    EndForTray();
     m_bDisc = false;
     m_bTrayOpen = true;
-    m_mode = AudioCdMode::Stopped;
     m_nCursor = 0;
 }
 
 int FakeAudioCd::Open(const std::string& device) {
     m_strDevice = device.empty() ? "/dev/sr0" : device;
-    if (m_bNoDrive) {
-        m_strReason = "no CD-ROM drive found";
-        return kCdErrCannotOpen;
-    }
-    if (m_bInUse) {
-        m_strReason = m_strDevice + " is in use by another program";
-        return kCdErrInUse;
-    }
+    if (m_bNoDrive) return Fail(kCdErrCannotOpen, "no CD-ROM drive found");
+    if (m_bInUse) return Fail(kCdErrInUse, m_strDevice + " is in use by another program");
     m_strReason.clear();
     m_bOpen = true;
     return 0;
@@ -49,20 +39,12 @@ void FakeAudioCd::Close() {
     m_bOpen = false;
 }
 
-void FakeAudioCd::Advance() {
-    if (m_mode != AudioCdMode::Playing) return;
-    if (Position() >= m_toc.nLeadOut) {
-        m_nCursor = m_toc.nLeadOut;
-        m_mode = AudioCdMode::Stopped;
-        m_ended.push_back(PlayEnd::Completed);
-    }
-}
+int64_t FakeAudioCd::PlayedMs() { return TickDiff(m_nPlayTick, m_clock.TickMs()); }
 
-int FakeAudioCd::Position() {
-    if (m_mode != AudioCdMode::Playing) return m_nCursor;
-    const uint64_t ms = TickDiff(m_nPlayTick, m_clock.TickMs());
-    const int pos = m_nPlayFrom + static_cast<int>(ms * kCdFramesPerSecond / 1000);
-    return pos < m_toc.nLeadOut ? pos : m_toc.nLeadOut;
+int FakeAudioCd::StartSound(int /*sector*/) {
+    m_nPlayTick = m_clock.TickMs();
+    ++m_nPlays;
+    return 0;
 }
 
 int FakeAudioCd::Check() {
@@ -70,20 +52,11 @@ int FakeAudioCd::Check() {
     if (m_nFailNext) {
         const int code = m_nFailNext;
         m_nFailNext = 0;
-        m_strReason = "the drive refused the command";
-        return code;
+        return Fail(code, "the drive refused the command");
     }
     Advance();
-    if (m_bTrayOpen || !m_bDisc) {
-        m_strReason = m_bTrayOpen ? "the tray is open" : "no disc in the drive";
-        return kCdErrNotReady;
-    }
+    if (m_bTrayOpen || !m_bDisc) return Fail(kCdErrNotReady, m_bTrayOpen ? "the tray is open" : "no disc in the drive");
     return 0;
-}
-
-void FakeAudioCd::EndPlay(PlayEnd why) {
-    m_nCursor = Position();
-    m_ended.push_back(why);
 }
 
 int FakeAudioCd::ReadToc(AudioCdToc& out) {
@@ -105,53 +78,14 @@ int FakeAudioCd::GetStatus(AudioCdStatus& out) {
         out.mode = AudioCdMode::NoDisc;
         return 0;
     }
-    out.mode = m_mode;
-    out.nSector = Position();
-    out.nTrack = m_toc.TrackAt(out.nSector);
-    out.nInTrack = out.nTrack ? out.nSector - m_toc.Start(out.nTrack) : 0;
-    return 0;
-}
-
-int FakeAudioCd::Play(int sector) {
-    if (int r = Check()) return r;
-    if (sector < 0 || sector >= m_toc.nLeadOut) return kCdErrOutOfRange;
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Superseded);
-    m_mode = AudioCdMode::Playing;
-    m_nPlayFrom = sector;
-    m_nPlayTick = m_clock.TickMs();
-    ++m_nPlays;
-    return 0;
-}
-
-int FakeAudioCd::Pause() {
-    if (int r = Check()) return r;
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Paused;
-    return 0;
-}
-
-int FakeAudioCd::Stop() {
-    if (int r = Check()) return r;
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Stopped;
-    return 0;
-}
-
-int FakeAudioCd::Seek(int sector) {
-    if (int r = Check()) return r;
-    if (sector < 0 || sector >= m_toc.nLeadOut) return kCdErrOutOfRange;
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Stopped;
-    m_nCursor = sector;
+    FillStatus(out);
     return 0;
 }
 
 int FakeAudioCd::OpenTray() {
     if (!m_bOpen) return kCdErrNotOpen;
     if (m_nFailNext) return Check();
-    Advance();
-    if (m_mode == AudioCdMode::Playing) EndPlay(PlayEnd::Aborted);
-    m_mode = AudioCdMode::Stopped;
+    EndForTray();
     m_bTrayOpen = true;
     return 0;
 }
@@ -162,12 +96,4 @@ int FakeAudioCd::CloseTray() {
     m_bTrayOpen = false;
     m_nCursor = 0;
     return 0;
-}
-
-bool FakeAudioCd::TakePlayEnded(PlayEnd* why) {
-    Advance();
-    if (m_ended.empty()) return false;
-    if (why) *why = m_ended.front();
-    m_ended.pop_front();
-    return true;
 }

@@ -3,15 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/audio_cd.h"
+#include "platform/software_audio_cd.h"
 
 class IClock;
 
-class FakeAudioCd final : public IAudioCd {
+class FakeAudioCd final : public SoftwareAudioCd {
 public:
     explicit FakeAudioCd(IClock& clock) : m_clock(clock) {}
 
@@ -32,39 +31,26 @@ public:
     void Close() override;
     bool IsOpen() const override { return m_bOpen; }
     std::string Device() const override { return m_strDevice; }
-    std::string Reason() const override { return m_strReason; }
     int ReadToc(AudioCdToc& out) override;
     int GetStatus(AudioCdStatus& out) override;
-    int Play(int sector) override;
-    int Pause() override;
-    int Stop() override;
-    int Seek(int sector) override;
     int OpenTray() override;
     int CloseTray() override;
-    bool TakePlayEnded(PlayEnd* why) override;
 
 private:
-    // Moves a running play on to the clock's time; at the lead-out it has completed.
-    void Advance();
-    int Position();
     // 0 when a disc is ready for a command, else the error (a planned failure first).
-    int Check();
-    void EndPlay(PlayEnd why);
+    int Check() override;
+    // A play moves with the clock.
+    int64_t PlayedMs() override;
+    int StartSound(int sector) override;
 
     IClock& m_clock;
     bool m_bNoDrive = false;
     bool m_bInUse = false;
     bool m_bOpen = false;
     std::string m_strDevice;
-    std::string m_strReason;
     bool m_bTrayOpen = false;
     bool m_bDisc = false;
-    AudioCdToc m_toc;
-    AudioCdMode m_mode = AudioCdMode::Stopped;  // with a disc in and the tray closed
-    int m_nCursor = 0;                          // position while not playing
-    int m_nPlayFrom = 0;
     uint32_t m_nPlayTick = 0;  // clock tick when the play started
-    std::deque<PlayEnd> m_ended;
     int m_nFailNext = 0;
     int m_nPlays = 0;
 };

@@ -179,4 +179,18 @@ inline constexpr const char* kCannotEditDisc = "Cannot edit this disc.";
 inline constexpr const char* kSaveToCsvMenu = "Save to CSV FILE...";
 inline constexpr const char* kTimeMenuTitle = "Time";
 
+// The track list.
+inline constexpr const char* kCharacterInputError = "Character information input error";
+inline constexpr const char* kInputExceeds255 = "Maximum number of input characters has exceeded 255";
+inline constexpr const char* kByTrackTitle = " by track title ";
+inline constexpr const char* kCheckingMdToDub = "Now checking MD to be dubbed. Please wait.";
+inline constexpr const char* kCannotExecuteWhilePlayingCd = "Cannot execute while playing a CD.";
+inline constexpr const char* kCannotExecuteWhilePlayingMd = "Cannot execute while playing a MD.";
+inline constexpr const char* kCdNotReady = "CD is not ready.";
+inline constexpr const char* kNowReadingDiscInfo = "Now reading disc information. Please wait.";
+// Delete on an MD row, until the erase dialog asks (%d: the track).
+inline constexpr const char* kEraseTrackQuestion = "Erase track %d?";
+// A drag whose source list changed (the deck renumbered its tracks) before the drop.
+inline constexpr const char* kDragSourceChanged = "The track list changed during the drag. Drag the tracks again.";
+
 }  // namespace str

@@ -16,7 +16,7 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev nlohmann-json3-dev libgtest-dev libgmock-dev
     fonts-noto-cjk poppler-utils
     libcdio-dev libasound2-dev libcli11-dev qt6-svg-dev
-    libsndfile1-dev libtag1-dev)
+    libsndfile1-dev libtag1-dev libcdio-paranoia-dev)
 
 # The windowed program's checks: a headless X server, real key events, screenshots and the
 # accessibility tree read as a screen reader reads it.

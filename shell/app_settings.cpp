@@ -49,3 +49,29 @@ std::string DefaultProgramFolder() {
     if (home && home[0]) return std::string(home) + "/.local/share/Tessaline/";
     return "";
 }
+
+const char* CdPlaybackName(PcCdPlayback playback) {
+    switch (playback) {
+    case PcCdPlayback::Analog: return "analog";
+    case PcCdPlayback::Digital: return "digital";
+    case PcCdPlayback::Auto: break;
+    }
+    return "auto";
+}
+
+bool ParseCdPlayback(const std::string& text, PcCdPlayback& out) {
+    for (PcCdPlayback p : {PcCdPlayback::Auto, PcCdPlayback::Analog, PcCdPlayback::Digital})
+        if (text == CdPlaybackName(p)) {
+            out = p;
+            return true;
+        }
+    return false;
+}
+
+PcCdPlayback LoadCdPlayback(ISettings& settings) {
+    const std::string text = settings.GetString(kMainBarSection, "CdPlayback", "");
+    if (text.empty()) settings.SetString(kMainBarSection, "CdPlayback", "auto");
+    PcCdPlayback p = PcCdPlayback::Auto;
+    ParseCdPlayback(text, p);
+    return p;
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/pc_cd_audio.h"
+
 class ISettings;
 
 inline constexpr const char* kMainBarSection = "MainBar";
@@ -30,3 +32,12 @@ std::string FormatPosition(int x, int y);
 // The default program folder: $XDG_DATA_HOME/Tessaline/ (an absolute XDG_DATA_HOME only), else
 // ~/.local/share/Tessaline/; empty when neither is set.
 std::string DefaultProgramFolder();
+
+// How the PC's CD drive plays a CD, "CdPlayback" of "MainBar": "analog" (through the drive's
+// cable to the sound card), "digital" (read off the disc and played through the sound card) or
+// "auto" (digital when the drive reports no analog output). Anything else is "auto"; a missing
+// value is written as "auto" at once, so that the settings file shows the choice.
+PcCdPlayback LoadCdPlayback(ISettings& settings);
+// The setting's words, and the choice a word names (false for none).
+const char* CdPlaybackName(PcCdPlayback playback);
+bool ParseCdPlayback(const std::string& text, PcCdPlayback& out);

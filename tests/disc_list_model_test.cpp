@@ -48,6 +48,7 @@ TEST(DiscListClicks, ReleaseActions) {
         int disc;
         bool present, trackValid, md, dubbing;
         Release want;
+        bool unread = false;
     } cases[] = {
         // The current disc with a valid track: its tracks are selected (also while dubbing).
         {Cell::Number, 1, true, true, false, false, Release::SelectAllTracks},
@@ -63,9 +64,14 @@ TEST(DiscListClicks, ReleaseActions) {
         {Cell::Number, 4, false, false, false, false, Release::Nothing},
         {Cell::Title, 1, true, true, false, false, Release::Nothing},
         {Cell::None, 4, true, false, false, false, Release::Nothing},
+        // The icon of a changer's unread slot reads it; its number only picks it.
+        {Cell::Icon, 4, true, false, false, false, Release::ReadDisc, true},
+        {Cell::Icon, 1, true, false, false, false, Release::ReadDisc, true},
+        {Cell::Number, 4, true, false, false, false, Release::ChangeDisc, true},
+        {Cell::Icon, 4, true, false, false, true, Release::Nothing, true},
     };
     for (auto c : cases)
-        EXPECT_EQ(OnRelease(c.cell, c.disc, 1, c.present, c.trackValid, c.md, c.dubbing), c.want)
+        EXPECT_EQ(OnRelease(c.cell, c.disc, 1, c.present, c.trackValid, c.md, c.dubbing, c.unread), c.want)
             << c.disc << " md " << c.md << " cell " << static_cast<int>(c.cell);
 }
 

@@ -147,6 +147,25 @@ TEST(SubWindowSettings, UnusablePositionGivesTheDefault) {
     EXPECT_EQ(FormatWindowPosition(r), "-20,40,330,450");
 }
 
+TEST(SubWindowSettings, PlaceOffEveryScreenIsOutOfReach) {
+    const std::vector<WinRect> screens = {{0, 0, 1280, 800}, {1280, 0, 1920, 1080}};
+    struct Row {
+        WinRect place;
+        bool reachable;
+    };
+    const Row rows[] = {
+        {{30, 50, 330, 450}, true},
+        {{3000, 900, 330, 450}, true},      // on the second screen
+        {{3300, 50, 330, 450}, false},      // right of both
+        {{-300, 50, 330, 450}, false},      // 30 px left on screen: too little to take
+        {{-290, 50, 330, 450}, true},       // 40 px
+        {{100, 770, 330, 450}, true},       // its top 30 px on the first
+        {{100, 780, 330, 450}, false},      // 20 px
+        {{1200, 1000, 330, 450}, true},     // on the second, below the first
+    };
+    for (const Row& r : rows) EXPECT_EQ(PlaceIsReachable(r.place, screens), r.reachable) << r.place.x << "," << r.place.y;
+}
+
 TEST(SubWindowGeometry, HalvesSplitAtHalfTheWidthRoundedDown) {
     const WindowHalves one = SplitHalves({0, 0, 330, 442}, false);
     EXPECT_EQ(one.left, (WinRect{0, 0, 330, 442}));

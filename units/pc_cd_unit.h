@@ -1,7 +1,7 @@
 // The PC's own CD-ROM drive as a deck: a one-slot CD deck whose requests the local drive object
 // answers instead of the link. It shares the CD deck's logic and differs where the drive does:
-// it has no texts, reports every state through made-up frames, and never connects or
-// disconnects.
+// its texts come from the drive (CD text, tags) rather than from text requests, it reports every
+// state through made-up frames, and never connects or disconnects.
 #pragma once
 
 #include "units/cd_unit.h"
@@ -14,7 +14,8 @@ public:
     int OnNotify(int address, int code) override;
     void Refresh() override;
     int Transport(int command) override;
-    // Titles "disc1", "track1", ... and the track lengths the drive reports.
+    // The titles the disc carries (a CD's text, audio files' tags), "disc1", "track1", ... for
+    // what it lacks, and the track lengths the drive reports.
     int ReadCdText() override;
     void LoadTitles(int disc) override;
     const char* DatabaseName() const override { return m_nSlots == 1 ? "pccd1.db" : "cd.db"; }

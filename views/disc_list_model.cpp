@@ -67,13 +67,14 @@ TitlePress OnTitlePress(int disc, int currentDisc, bool loaded, int playState, b
 }
 
 Release OnRelease(Cell cell, int disc, int currentDisc, bool present, bool trackValid, bool md,
-                  bool mdDubbing) {
+                  bool mdDubbing, bool unread) {
     if (cell == Cell::None || disc < 1 || !present) return Release::Nothing;
     const bool current = disc == currentDisc;
     // The current disc's title cell belongs to the title entry.
     if (cell == Cell::Title && current) return Release::Nothing;
     if (current && trackValid) return Release::SelectAllTracks;
     if (mdDubbing) return Release::Nothing;
+    if (!md && unread && cell == Cell::Icon) return Release::ReadDisc;
     if (md) return Release::PlayDisc;
     return current ? Release::SelectAllTracks : Release::ChangeDisc;
 }

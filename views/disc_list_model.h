@@ -61,11 +61,14 @@ enum class TitlePress { Nothing, EditTitle, NoDiscKey };
 // loaded: the deck holds the information of its current disc (IsTitlesLoaded).
 TitlePress OnTitlePress(int disc, int currentDisc, bool loaded, int playState, bool md, bool mdDubbing);
 
-// Releasing the button where it was pressed.
-enum class Release { Nothing, SelectAllTracks, PlayDisc, ChangeDisc };
-// trackValid: bit 0x80 of the deck's play mode; present: the slot holds a disc.
+// Releasing the button where it was pressed. ReadDisc: the icon of a changer's slot whose disc
+// has not been read yet asks the changer to load it and read its titles (the disc becomes the
+// current one first).
+enum class Release { Nothing, SelectAllTracks, PlayDisc, ChangeDisc, ReadDisc };
+// trackValid: bit 0x80 of the deck's play mode; present: the slot holds a disc; unread: its
+// disc has not been read (slot state 1).
 Release OnRelease(Cell cell, int disc, int currentDisc, bool present, bool trackValid, bool md,
-                  bool mdDubbing);
+                  bool mdDubbing, bool unread = false);
 
 // A double click plays the disc (the MD's only when present); nothing while the MD dubs.
 bool PlaysOnDoubleClick(int disc, bool present, bool md, bool mdDubbing);

@@ -1,5 +1,6 @@
 #include "views/disc_window_model.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/settings.h"
@@ -123,8 +124,22 @@ WinRect StoredWindowPosition(ISettings& settings, uint32_t kind) {
     if (!k) return {};
     WinRect r;
     if (ParseWindowPosition(settings.GetString(kSubWindowPositionSection, k->name, k->defaultPosition), r)) return r;
-    ParseWindowPosition(k->defaultPosition, r);
+    return DefaultWindowPosition(kind);
+}
+
+WinRect DefaultWindowPosition(uint32_t kind) {
+    WinRect r;
+    if (const SubWindowKind* k = FindSubWindowKind(kind)) ParseWindowPosition(k->defaultPosition, r);
     return r;
+}
+
+bool PlaceIsReachable(const WinRect& place, const std::vector<WinRect>& screens) {
+    for (const WinRect& s : screens) {
+        const int w = std::min(place.Right(), s.Right()) - std::max(place.x, s.x);
+        const int h = std::min(place.Bottom(), s.Bottom()) - std::max(place.y, s.y);
+        if (w >= 40 && h >= 30) return true;
+    }
+    return false;
 }
 
 SubWindowState LoadSubWindowState(ISettings& settings, uint32_t kind) {

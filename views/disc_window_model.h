@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "units/deck_host.h"
 
@@ -88,6 +89,12 @@ std::string FormatWindowPosition(const WinRect& r);
 bool ParseWindowPosition(const std::string& text, WinRect& out);
 // A kind's place: the stored one, or the kind's default when it is absent or unusable.
 WinRect StoredWindowPosition(ISettings& settings, uint32_t kind);
+WinRect DefaultWindowPosition(uint32_t kind);
+
+// Whether a window at `place` can still be taken by the pointer on one of `screens`: at least a
+// 40 by 30 pixel piece of it lies on one of them. A place kept from a screen that has gone since
+// is not.
+bool PlaceIsReachable(const WinRect& place, const std::vector<WinRect>& screens);
 
 // The settings sections.
 inline constexpr const char* kSubWindowPositionSection = "SubWindow/Position";

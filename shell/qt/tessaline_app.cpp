@@ -28,6 +28,7 @@
 #include "views/qt/disc_window.h"
 #include "views/panel_model.h"
 #include "views/qt/export_dialogs.h"
+#include "views/qt/track_view.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
 
@@ -306,6 +307,19 @@ void CCorvinetApp::SelectDiscInLists(int disc) {
 
 void CCorvinetApp::RefreshSubWindowViews() {
     ForEachDeckHalf(m_pWin, [](uint32_t, const DeckViews& v) { RefreshDeckViews(v); });
+}
+
+// The track lists of one deck, in whichever windows show it.
+static void ForEachTrackList(const std::array<CDiscWin*, 5>& windows, uint32_t deck,
+                             const std::function<void(CTrackView&)>& f) {
+    for (CDiscWin* w : windows)
+        if (w)
+            for (CTrackView* v : w->findChildren<CTrackView*>())
+                if (v->DeckKind() == deck) f(*v);
+}
+
+void CCorvinetApp::RepaintTrackRow(int track) {
+    ForEachTrackList(m_pWin, kKindMd, [track](CTrackView& v) { v.RedrawRow(track); });
 }
 
 void CCorvinetApp::CreateSubWindows() {

@@ -108,6 +108,7 @@ public:
     // The bus address a window's deck was last given, and its registration counter.
     int WindowAddress(SubWindow w) const { return m_nWinAddress[static_cast<size_t>(w)]; }
     int RegistrationCount(SubWindow w) const { return m_nRegCount[static_cast<size_t>(w)]; }
+    void RepaintTrackRow(int track) override;
     void PumpOneMessage() override;
     bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override;
     // A control panel's deck activation (0xA000, 1): the deck it names becomes the bar's.

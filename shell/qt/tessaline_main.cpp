@@ -13,7 +13,8 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
-#include "platform/cdio_audio_cd.h"
+#include "platform/alsa_pcm_player.h"
+#include "platform/pc_cd_audio.h"
 #include "platform/clock.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_settings.h"
@@ -22,6 +23,7 @@
 #include "shell/qt/platform_choice.h"
 #include "shell/qt/single_instance.h"
 #include "shell/qt/tessaline_app.h"
+#include "shell/app_settings.h"
 #include "shell/strings.h"
 
 #ifndef TESSALINE_VERSION
@@ -36,7 +38,8 @@ const char kUsage[] =
     "  --device PATH   device path to open instead of the port's configured path\n"
     "  --data-dir DIR  the program folder with the title databases (default: the settings' AppPath,\n"
     "                  $XDG_DATA_HOME/Tessaline)\n"
-    "  --cd-device PATH the PC's CD-ROM drive to use (or a .cue disc image)\n"
+    "  --cd-device PATH the PC's CD-ROM drive to use, a .cue disc image, or audio files\n"
+    "                  (a folder, an .m3u playlist or a cue sheet with its audio file)\n"
     "  --no-splash     start without the splash window\n"
     "  --help          this text\n"
     "  --version       the program's version\n";
@@ -117,7 +120,11 @@ int main(int argc, char** argv) {
     PosixSerialPort port;
     QtSettings settings;
     QtSettings machine(QtSettings::Scope::Machine);
-    CdioAudioCd drive;
+    // The PC's drive: a CD through its cable or read digitally (the settings' CdPlayback), or
+    // the PC's audio files; what the program reads itself plays through the sound card.
+    PcCdAudio drive;
+    drive.SetPlayer(std::make_unique<AlsaPcmPlayer>());
+    drive.SetPlayback(LoadCdPlayback(settings));
     AppServices services;
     services.pClock = &clock;
     services.pPort = &port;

@@ -68,7 +68,8 @@ TEST_F(CliPcCd, AnImageIsListedInTheCdShapeAndKeepsItsTitles) {
 // What the drive refuses is a failure, not a stopped drive shown as success; a drive that
 // cannot be opened is named with the program's message and the reason.
 TEST_F(CliPcCd, RefusalsAndOpenFailuresExitNonZeroWithTheReason) {
-    const CliRun play = PcCd("play 2");
+    // Through the drive's cable; read digitally, an image plays.
+    const CliRun play = PcCd("play 2 --cd-playback analog");
     EXPECT_EQ(play.status, 1);
     EXPECT_NE(play.err.find("a disc image cannot be played"), std::string::npos) << play.err;
 

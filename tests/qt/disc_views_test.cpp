@@ -125,7 +125,15 @@ TEST_F(DiscViews, A300SlotChangerListsEverySlotAndScrollsToTheLast) {
     RunLink(3000);
     EXPECT_EQ(app->Doc()->Cd().GetCurrentDisc(), 250);
     EXPECT_TRUE(list->IsCurrent(250));
-    EXPECT_TRUE(list->RowName(250).startsWith(QStringLiteral("250 ")));
+    EXPECT_TRUE(list->RowName(250).startsWith(QStringLiteral("250 -Unloaded Disc-")));
+    // Its icon has the changer load it: the titles it brings are listed.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellPoint(list, 250, 30));
+    EXPECT_EQ(list->BusyDisc(), 250);  // the changer is loading it
+    RunLink(10000);
+    EXPECT_EQ(list->BusyDisc(), 0);
+    EXPECT_EQ(app->Doc()->Cd().GetDiscState(250), kSlotRead);
+    EXPECT_TRUE(list->RowName(250).startsWith(QStringLiteral("250 Far Slot, 10'00\"")));
+    EXPECT_TRUE(prompts.Shown().empty());
 }
 
 // A play of a slot on a changer selects that disc; the unit plays it from its first track.

@@ -50,9 +50,10 @@ protected:
 TEST_F(DiscWindow, ComesUpAtItsStoredPlaceOrTheKindsDefault) {
     settings.SetString(kSubWindowPositionSection, "CD", "100,120,400,500");
     settings.SetString(kSubWindowPositionSection, "PCCD", "junk");
+    settings.SetString(kSubWindowPositionSection, "MD", "9000,9000,330,450");  // a screen now gone
     ASSERT_EQ(Start(), StartupEnd::Running);
     EXPECT_EQ(Win(SubWindow::Cd).geometry(), QRect(100, 120, 400, 493));  // 500 is not on a row
-    // Nothing stored, or nothing usable: the default, its height on whole rows.
+    // Nothing stored, nothing usable or out of reach: the default, its height on whole rows.
     EXPECT_EQ(Win(SubWindow::Md).geometry(), QRect(30, 50, 330, 442));
     EXPECT_EQ(Win(SubWindow::PcCd).geometry(), QRect(90, 110, 330, 442));
     EXPECT_EQ(Win(SubWindow::CdMd).geometry(), QRect(50, 70, 650, 459));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -71,6 +72,28 @@ TEST(SaveFileDialog, ProposesTheNameAndAddsTheExtension) {
     EXPECT_FALSE(AskSaveFileDialog(kCsv, path, nullptr));
     EXPECT_EQ(path, "untouched");
     EXPECT_EQ(folder.toStdString(), dir.Path());
+}
+
+TEST(SaveFileDialog, ANameInAFolderThatDoesNotExistIsRefusedAndTheDialogAsksAgain) {
+    QString warning;
+    bool askedAgain = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            WhenModal<QFileDialog>([&](QFileDialog* again) {
+                askedAgain = true;
+                again->reject();
+            });
+            box->accept();
+        });
+        dlg->selectFile(QStringLiteral("/no-such-folder-here/list.csv"));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    std::string path;
+    EXPECT_FALSE(AskSaveFileDialog(kCsv, path, nullptr));
+    EXPECT_TRUE(askedAgain);
+    EXPECT_TRUE(warning.contains(QStringLiteral("/no-such-folder-here"))) << warning.toStdString();
+    EXPECT_TRUE(path.empty());
 }
 
 using ExportFromTheProgram = apptest::AppFixture;

@@ -104,6 +104,31 @@ TEST_F(PanelView, APressMakesItsDeckTheActiveOne) {
     EXPECT_FALSE(app->IsWindowOpen(SubWindow::Md));
 }
 
+TEST_F(PanelView, PressBesideTheKeysDropsTheDecksSelections) {
+    ASSERT_EQ(Start(), StartupEnd::Running);
+    auto panel = Panel(kKindMd, SubWindow::Md);
+    std::vector<std::pair<uint32_t, uint32_t>> heard;
+    const ViewId me = app->Hints()->Subscribe([&](const ViewHint& h) {
+        if (h.nHint == kHintUpdate && h.pUpdate) heard.push_back({h.pUpdate->dwCode, h.pUpdate->dwDetail});
+    });
+    QTest::mousePress(panel.get(), Qt::LeftButton, {}, QPoint(2, 175));  // between stop and record
+    QTest::mouseRelease(panel.get(), Qt::LeftButton, {}, QPoint(2, 175));
+    app->Hints()->Unsubscribe(me);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, 0x021E0000u);
+    EXPECT_EQ(heard[0].second, 11u);
+    // A press on a key (a dimmed one included) is not a press beside them.
+    heard.clear();
+    const ViewId again = app->Hints()->Subscribe([&](const ViewHint& h) {
+        if (h.nHint == kHintUpdate && h.pUpdate && h.pUpdate->dwDetail == 11) heard.push_back({h.pUpdate->dwCode, 11});
+    });
+    ASSERT_FALSE(panel->Button(kItemErase)->isEnabled());
+    const PanelButton& erase = PanelRow(kItemErase);
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, QPoint(erase.x + 2, erase.y + 2));
+    app->Hints()->Unsubscribe(again);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(PanelView, EditingKeysAreDimmedWhileTheMdRecords) {
     ASSERT_EQ(Start(), StartupEnd::Running);
     auto md = Panel(kKindMd, SubWindow::Md);
@@ -184,6 +209,16 @@ TEST_F(PanelView, MdTracksDroppedOnTheEraseKeyOpenTheEraseDialogForThem) {
         asked.push_back({dialog, tracks, win->isEnabled()});
         return IDOK;
     });
+
+    // Over the keys during the drag: the one that takes it lights, the others show normal.
+    EXPECT_EQ(md->DrawnLook(kItemDivide), PanelLook::Dimmed);
+    md->DragFeedback(kKindMd, kViewTrackList, kItemErase);
+    EXPECT_EQ(md->DrawnLook(kItemErase), PanelLook::Lit);
+    EXPECT_EQ(md->DrawnLook(kItemDivide), PanelLook::Normal);
+    md->DragFeedback(kKindMd, kViewTrackList, kItemMove);  // two tracks cannot be moved
+    EXPECT_EQ(md->DrawnLook(kItemMove), PanelLook::Normal);
+    md->DragFeedback(kKindMd, kViewTrackList, -1);
+    EXPECT_EQ(md->DrawnLook(kItemDivide), PanelLook::Dimmed);
 
     EXPECT_TRUE(md->DropOnItem(kKindMd, kViewTrackList, 0, {2, 3}, kItemErase));
     ASSERT_EQ(asked.size(), 1u);

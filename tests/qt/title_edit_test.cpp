@@ -149,6 +149,7 @@ TEST_F(TitleEditTest, InactiveFieldShowsTheTextAndRefusesChanges) {
     edit->Open(row1, "Known", 20, false);
     EXPECT_FALSE(edit->IsActive());
     EXPECT_EQ(edit->text(), QStringLiteral("Known"));
+    EXPECT_FALSE(edit->hasSelectedText());
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, QStringLiteral("xyz"));
     QTest::keyClick(edit, Qt::Key_Backspace);

@@ -3,25 +3,15 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 
-#include "views/disc_window_model.h"
 #include "views/qt/disc_list_view.h"
-#include "views/qt/disc_views_host.h"
 #include "views/qt/disc_window.h"
 #include "views/qt/panel_view.h"
 #include "views/qt/single_disc_view.h"
+#include "views/qt/track_view.h"
 #include "views/qt/view_context.h"
+#include "views/track_list_model.h"
 
 namespace {
-
-QWidget* Placeholder(QWidget* parent, const char* name, const char* accessibleName) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAccessibleName(QString::fromLatin1(accessibleName));
-    w->hide();
-    return w;
-}
-
-QRect ToQRect(const WinRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 void Repaint(QWidget* w) {
     if (!w) return;
@@ -35,24 +25,25 @@ DeckViews CreateDeckViews(const CViewContext& ctx, uint32_t deckKind, QWidget* p
     DeckViews v;
     v.discList = new CDisclistView(ctx, deckKind, parent);
     v.singleDisc = new C1DiscView(ctx, deckKind, parent);
-    v.trackList = Placeholder(parent, "trackList", "Tracks");
+    auto* tracks = new CTrackView(ctx, deckKind, parent);
+    if (auto* win = dynamic_cast<CDiscWin*>(parent)) {
+        tracks->onViewMode = [win, tracks](uint32_t mode) { win->ViewModeChanged(tracks, mode); };
+        tracks->onExportCsv = [win](uint32_t kind) { win->ExportCsv(kind); };
+    }
+    v.trackList = tracks;
     auto* panel = new CPanelView(ctx, deckKind, parent);
-    // The panel's disc-view key and label key act on the window that hosts it.
-    panel->onToggleDiscView = [panel] {
-        if (IDiscViewsHost* host = FindDiscViewsHost(panel)) host->ToggleDiscView(panel);
-    };
-    panel->onPrintLabel = [panel] {
-        if (auto* win = dynamic_cast<CDiscWin*>(panel->parentWidget())) win->PrintLabel();
-    };
+    if (auto* win = dynamic_cast<CDiscWin*>(parent)) {
+        panel->onToggleDiscView = [win, panel] { win->ToggleDiscView(panel); };
+        panel->onPrintLabel = [win] { win->PrintLabel(); };
+    }
     v.panel = panel;
-    for (QWidget* w : {v.discList, v.singleDisc, v.panel}) w->hide();
+    for (QWidget* w : {v.discList, v.singleDisc, v.trackList, v.panel}) w->hide();
     return v;
 }
 
 void PlaceDeckViews(const DeckViews& views, const QRect& half) {
-    const WinRect h{half.x(), half.y(), half.width(), half.height()};
     if (views.panel) static_cast<CPanelView*>(views.panel)->Place(half);
-    if (views.trackList) views.trackList->setGeometry(ToQRect(TrackListRect(h)));
+    if (views.trackList) static_cast<CTrackView*>(views.trackList)->Place(half);
     if (views.discList) static_cast<CDisclistView*>(views.discList)->Place(half);
     if (views.singleDisc) static_cast<C1DiscView*>(views.singleDisc)->Place(half);
 }
@@ -60,12 +51,21 @@ void PlaceDeckViews(const DeckViews& views, const QRect& half) {
 void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* except) {
     if (views.discList && views.discList != except) static_cast<CDisclistView*>(views.discList)->SetViewMode(mode);
     if (views.singleDisc && views.singleDisc != except) static_cast<C1DiscView*>(views.singleDisc)->SetViewMode(mode);
+    if (views.trackList && views.trackList != except)
+        static_cast<CTrackView*>(views.trackList)->SetViewMode(mode & kKanaMode ? kKanaMode : kKanjiMode);
 }
 
-void SelectAllDeckTracks(const DeckViews&) {}
+void SelectAllDeckTracks(const DeckViews& views) {
+    if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->SelectAll();
+}
 
-// The placeholder list keeps nothing to forget.
-void ResetDeckTrackView(const DeckViews&) {}
+void SetDeckDiscListShown(const DeckViews& views, bool shown) {
+    if (views.panel) static_cast<CPanelView*>(views.panel)->SetDiscListShown(shown);
+}
+
+void ResetDeckTrackView(const DeckViews& views) {
+    if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->ResetView();
+}
 
 void SelectDeckDisc(const DeckViews& views, int disc) {
     if (views.discList) static_cast<CDisclistView*>(views.discList)->SetFocusDisc(disc);
@@ -77,16 +77,4 @@ void RefreshDeckViews(const DeckViews& views) {
 
 void RefreshDeckDiscViews(const DeckViews& views) {
     for (QWidget* w : {views.discList, views.singleDisc}) Repaint(w);
-}
-
-void ShowDeckDiscView(const DeckViews& views, bool list, bool focus) {
-    QWidget* shown = list ? views.discList : views.singleDisc;
-    QWidget* hidden = list ? views.singleDisc : views.discList;
-    if (hidden) hidden->hide();
-    if (shown) {
-        shown->show();
-        if (focus) shown->setFocus(Qt::OtherFocusReason);
-    }
-    // The panel's key offers the other view.
-    if (views.panel) static_cast<CPanelView*>(views.panel)->SetDiscListShown(list);
 }

@@ -36,5 +36,5 @@ void SelectDeckDisc(const DeckViews& views, int disc);
 void RefreshDeckViews(const DeckViews& views);
 // Only the disc views (disc list, single disc) paint again.
 void RefreshDeckDiscViews(const DeckViews& views);
-// The disc area shows the disc list (or the single-disc view), with the focus when asked.
-void ShowDeckDiscView(const DeckViews& views, bool list, bool focus);
+// The disc area shows the disc list (true) or the single disc: the panel's disc-view key follows.
+void SetDeckDiscListShown(const DeckViews& views, bool shown);

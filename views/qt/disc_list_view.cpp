@@ -108,10 +108,7 @@ QString CDisclistView::RowName(int disc) const {
              QString::fromLatin1(row.strTime.c_str()));
 }
 
-void CDisclistView::Place(const QRect& half) {
-    const int left = half.x() + 58;
-    setGeometry(left, half.y() + 38, half.x() + half.width() - 13 - left, 100);
-}
+void CDisclistView::Place(const QRect& half) { setGeometry(DiscAreaOf(half)); }
 
 void CDisclistView::SetViewMode(uint32_t mode) {
     mode &= kModeBits;
@@ -143,6 +140,7 @@ void CDisclistView::paintEvent(QPaintEvent*) {
     const int first = scroll / kRowH + 1;
     const int visible = viewport()->height() / kRowH + 2;
     const QFont font = CSkin::Font(14);
+    const QFont sideFont = CSkin::Font(12);
     p.setFont(font);
     const qreal dpr = devicePixelRatioF();
     const QColor panel = QColor::fromRgb(skin::kPanel);
@@ -165,11 +163,14 @@ void CDisclistView::paintEvent(QPaintEvent*) {
         p.drawLine(0, y + kRowH - 1, w, y + kRowH - 1);
         if (!real) continue;
         const QColor sideText = currentSelected ? QColor(Qt::black) : QColor(Qt::white);
+        // The number and the time in the narrow side cells: a size smaller than the title.
         p.setPen(sideText);
-        p.drawText(QRect(2, y, kNumberW - 2, kRowH - 1), Qt::AlignVCenter | Qt::AlignLeft,
+        p.setFont(sideFont);
+        p.drawText(QRect(1, y, kNumberW - 1, kRowH - 1), Qt::AlignVCenter | Qt::AlignHCenter,
                    QString::fromLatin1(row.strNumber.c_str()));
         p.drawText(QRect(timeLeft, y, kTimeW - 2, kRowH - 1), Qt::AlignVCenter | Qt::AlignRight,
                    QString::fromLatin1(row.strTime.c_str()));
+        p.setFont(font);
         QString icon = QStringLiteral("disc_icon_%1_%2")
                            .arg(DeckPictureName(m_nKind),
                                 QLatin1String(row.icon == DiscIcon::Normal    ? "normal"
@@ -302,7 +303,8 @@ void CDisclistView::Pick(int disc, Cell cell) {
     CDeckUnit* deck = Deck();
     if (!deck) return;
     const Release action = OnRelease(cell, disc, deck->GetCurrentDisc(), deck->GetDiscState(disc) > 0,
-                                     (deck->GetPlayMode() & 0x80) != 0, IsMd(), MdDubbing());
+                                     (deck->GetPlayMode() & 0x80) != 0, IsMd(), MdDubbing(),
+                                     deck->GetDiscState(disc) == kSlotUnloaded);
     if (action == Release::Nothing) return;
     if (m_pEdit->IsOpen()) EndDiscTitleEdit();
     switch (action) {
@@ -315,6 +317,14 @@ void CDisclistView::Pick(int disc, Cell cell) {
     case Release::ChangeDisc:
         m_ctx.gate.Run([this, disc] {
             if (CDeckUnit* d = Deck()) d->ChangeDisc(disc, 0);
+        });
+        break;
+    case Release::ReadDisc:
+        m_ctx.gate.Run([this, disc] {
+            CDeckUnit* d = Deck();
+            if (!d || IsMd()) return;
+            if (d->GetCurrentDisc() != disc) d->ChangeDisc(disc, 0);
+            if (d->GetDiscState(disc) == kSlotUnloaded) static_cast<CCdUnit*>(d)->ReadDisc(disc);
         });
         break;
     case Release::Nothing:

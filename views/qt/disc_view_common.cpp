@@ -5,6 +5,11 @@
 #include "units/deck_host.h"
 #include "views/disc_list_model.h"
 
+QRect DiscAreaOf(const QRect& half) {
+    const int left = half.x() + 58;
+    return QRect(left, half.y() + 38, half.x() + half.width() - 13 - left, 100);
+}
+
 QString DiscViewText(const std::string& cp932) {
     std::string utf8;
     if (!Cp932ToUtf8(cp932, utf8, nullptr)) utf8.clear();

@@ -1,8 +1,10 @@
 #include "views/qt/disc_window.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include "md/md_unit.h"
@@ -64,8 +66,12 @@ CDiscWin::CDiscWin(SubWindow which, const QString& title, uint32_t kind, const C
     setMinimumSize(MinWindowWidth(m_nPlaceKind), kMinWindowHeight);
     const WinRect created = CreationRect(m_nPlaceKind);
     resize(created.width, created.height);
-    const SubWindowState state = LoadSubWindowState(ctx.settings, m_nPlaceKind);
+    SubWindowState state = LoadSubWindowState(ctx.settings, m_nPlaceKind);
     m_words = {state.words[0], state.words[1]};
+    // A place on a screen that is no longer there would leave the window out of reach.
+    std::vector<WinRect> screens;
+    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(ToWinRect(s->geometry()));
+    if (!screens.empty() && !PlaceIsReachable(state.place, screens)) state.place = DefaultWindowPosition(m_nPlaceKind);
     ApplyPlace(state.place);
     hide();
 }
@@ -97,15 +103,23 @@ void CDiscWin::CreateViews(uint32_t deckKind) {
         v = CreateDeckViews(m_ctx, m_deck[h], this);
         SetDeckViewMode(v, m_words[h] & kModeTitleMask, nullptr);
         ShowDiscView(h);
-        v.trackList->show();
+        if (v.trackList) v.trackList->show();
         if (v.panel) v.panel->show();
     }
     LayOut();
 }
 
 void CDiscWin::ShowDiscView(int half) {
+    const DeckViews& v = m_views[half];
     const bool list = ChooseDiscView(m_words[half], m_discs[half]) == DiscViewChoice::List;
-    ShowDeckDiscView(m_views[half], list, isVisible());
+    QWidget* shown = list ? v.discList : v.singleDisc;
+    QWidget* hidden = list ? v.singleDisc : v.discList;
+    if (hidden) hidden->hide();
+    SetDeckDiscListShown(v, list);
+    if (shown) {
+        shown->show();
+        if (isVisible()) shown->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CDiscWin::SaveSettings(ISettings& settings) const {
@@ -232,8 +246,8 @@ void CDiscWin::paintEvent(QPaintEvent*) {
         const bool list = ChooseDiscView(m_words[h], m_discs[h]) == DiscViewChoice::List;
         DrawNineSlice(p, disc, skin.Pixmap(list ? QStringLiteral("discwin_283") : QStringLiteral("discwin_284"), dpr),
                       QMargins(3, 3, 3, 3));
-        const QRect list_ = ToQRect(TrackListRect(wh));
-        const QRect track(QPoint(half.x() + 56, 140), QPoint(list_.right() + 2, list_.bottom() + 2));
+        const QRect tracks = ToQRect(TrackListRect(wh));
+        const QRect track(QPoint(half.x() + 56, 140), QPoint(tracks.right() + 2, tracks.bottom() + 2));
         DrawNineSlice(p, track, skin.Pixmap(QStringLiteral("discwin_285"), dpr), QMargins(3, kTrackHeaderBand, 3, 3));
     }
 

@@ -233,16 +233,20 @@ void CPanelView::Redraw() {
     ApplyLooks();
 }
 
-void CPanelView::ApplyLooks() {
+PanelLook CPanelView::DrawnLook(int item) const {
+    const PanelLook look = m_looks[item];
     // During a drag the drop keys are drawn normal, the one under the pointer lit when it takes
     // the drop.
-    auto dragKey = [](int i) { return i == kItemEject || (i >= kItemMove && i <= kItemErase); };
+    const bool dropKey = item == kItemEject || (item >= kItemMove && item <= kItemErase);
+    if (!m_bDragging || !dropKey || look == PanelLook::Hidden) return look;
+    return item == m_nDragItem && m_bDragAccepted ? PanelLook::Lit : PanelLook::Normal;
+}
+
+void CPanelView::ApplyLooks() {
     for (int i = 0; i < kPanelItems; ++i) {
         CPanelButton* b = m_keys[static_cast<size_t>(i)];
         if (!b) continue;
-        PanelLook look = m_looks[i];
-        if (m_bDragging && dragKey(i) && look != PanelLook::Hidden)
-            look = (i == m_nDragItem && m_bDragAccepted) ? PanelLook::Lit : PanelLook::Normal;
+        const PanelLook look = DrawnLook(i);
         b->setVisible(look != PanelLook::Hidden);
         b->setEnabled(look == PanelLook::Normal || look == PanelLook::Lit);
         b->SetLit(look == PanelLook::Lit);

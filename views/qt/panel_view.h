@@ -54,6 +54,8 @@ public:
     // The key of an item, null when this panel has none.
     QAbstractButton* Button(int item) const;
     PanelLook Look(int item) const { return m_looks[item]; }
+    // As it is drawn: during a drag the drop keys show whether they take the drop.
+    PanelLook DrawnLook(int item) const;
 
     // A key goes down and comes up (the mouse, the keyboard and a screen reader's press).
     void PressItem(int item);

@@ -88,10 +88,7 @@ CDeckUnit* C1DiscView::Deck() const { return DeckOfKind(m_ctx.doc, m_nKind); }
 // The deck is at work inside a request: the pointer waits.
 bool C1DiscView::DeckBusy() const { return m_ctx.gate.IsHeld(); }
 
-void C1DiscView::Place(const QRect& half) {
-    const int left = half.x() + 58;
-    setGeometry(left, half.y() + 38, half.x() + half.width() - 13 - left, 100);
-}
+void C1DiscView::Place(const QRect& half) { setGeometry(DiscAreaOf(half)); }
 
 void C1DiscView::SetViewMode(uint32_t mode) {
     mode &= kModeBits;
@@ -317,7 +314,18 @@ void C1DiscView::mousePressEvent(QMouseEvent* e) {
     e->ignore();
 }
 
-void C1DiscView::mouseReleaseEvent(QMouseEvent*) { m_bPressOnDisc = false; }
+void C1DiscView::mouseReleaseEvent(QMouseEvent* e) {
+    if (!m_bPressOnDisc) return;
+    m_bPressOnDisc = false;
+    // A click on the picture of a changer's disc that has not been read loads it and reads it.
+    CDeckUnit* deck = Deck();
+    if (!deck || IsMd() || DeckBusy() || !DiscPictureRect().contains(e->position().toPoint())) return;
+    if (deck->GetDiscState(0) != kSlotUnloaded || m_ctx.doc.MdRecState() >= 2) return;
+    m_ctx.gate.Run([this] {
+        CDeckUnit* d = Deck();
+        if (d && !IsMd()) static_cast<CCdUnit*>(d)->ReadDisc(d->GetCurrentDisc());
+    });
+}
 
 void C1DiscView::mouseMoveEvent(QMouseEvent* e) {
     if (!m_bPressOnDisc || !(e->buttons() & Qt::LeftButton)) {

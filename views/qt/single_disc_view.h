@@ -1,6 +1,7 @@
 // The single-disc view: the current disc's title (typed in place), the time display with its time
 // menu, for the MD the progress bar, and the previous and next disc keys of a changer. The disc
-// picture drags the whole disc; the MD's view takes discs and tracks dropped on it.
+// picture drags the whole disc (a click on it reads a changer's disc that has not been read); the
+// MD's view takes discs and tracks dropped on it.
 //
 // Keyboard: F2 types the title, T opens the time menu, Page Up and Page Down step to the previous
 // and next disc; the keys themselves take the focus with Tab.

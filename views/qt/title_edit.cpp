@@ -64,7 +64,9 @@ CTitleEdit::CTitleEdit(ITitleEditOwner& owner, TitleEditOwnerKind kind, QWidget*
     : QLineEdit(parent), m_owner(owner), m_kind(kind) {
     setObjectName(QStringLiteral("titleEdit"));
     setFrame(false);
-    setFont(CSkin::Font(12));  // the lists' lettering, with kanji and kana; an owner may set its own
+    // The skin's lettering, with kanji and kana, small enough that descenders show in a 16 px row;
+    // an owner may set its own (its line height should not exceed the rectangle it opens over).
+    setFont(CSkin::Font(11));
     setAccessibleName(QStringLiteral("Title"));
     m_pLimit = new CTitleEditLimit(this);
     setValidator(m_pLimit);
@@ -88,7 +90,10 @@ void CTitleEdit::Open(const QRect& rect, const std::string& cp932, int maxBytes,
     setText(QString::fromStdString(utf8));
     m_pLimit->m_bOff = false;
     m_pLimit->m_nMaxBytes = m_nMaxBytes;
-    selectAll();
+    // An editable title opens selected, ready to be typed over; a read-only one with the caret
+    // at its start.
+    if (active) selectAll();
+    else home(false);
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
