@@ -268,6 +268,53 @@ void CCorvinetApp::NotifyMainView(const UserMessage& msg) {
     BroadcastHint(kHintDeckActivated);
 }
 
+// Every half of every sub-window with the deck its views show.
+static void ForEachDeckHalf(const std::array<CDiscWin*, 5>& windows,
+                            const std::function<void(uint32_t deck, const DeckViews&)>& f) {
+    for (CDiscWin* w : windows) {
+        if (!w || !w->Views()) continue;
+        f(w->ViewDeck(), w->Views(0));
+        if (w->IsCombined()) f(kKindMd, w->Views(1));
+    }
+}
+
+void CCorvinetApp::SetWindowAddress(SubWindow window, int address) {
+    m_nWinAddress[static_cast<size_t>(window)] = address;
+    // The deck came back on another address: what the window shows is read again.
+    if (CDiscWin* w = Window(window); w && w->Views())
+        for (int half = 0; half < (w->IsCombined() ? 2 : 1); ++half) RefreshDeckViews(w->Views(half));
+}
+
+void CCorvinetApp::ResetTrackView(SubWindow window) {
+    // The deck's track lists in whichever windows show it.
+    CDiscWin* from = Window(window);
+    if (!from) return;
+    const uint32_t deck = from->ViewDeck();
+    ForEachDeckHalf(m_pWin, [deck](uint32_t d, const DeckViews& v) {
+        if (d == deck) ResetDeckTrackView(v);
+    });
+}
+
+void CCorvinetApp::SetRegistrationCount(SubWindow window, int count) {
+    m_nRegCount[static_cast<size_t>(window)] = count;
+    if (CDiscWin* w = Window(window); w && w->Views()) RefreshDeckDiscViews(w->Views(0));
+}
+
+void CCorvinetApp::ResetRegistrationCounters() {
+    m_nRegCount.fill(0);
+    ForEachDeckHalf(m_pWin, [](uint32_t, const DeckViews& v) { RefreshDeckDiscViews(v); });
+}
+
+void CCorvinetApp::SelectDiscInLists(int disc) {
+    // The CD deck's disc lists: the CD window's and the left half of the CD-MD window.
+    for (SubWindow s : {SubWindow::Cd, SubWindow::CdMd})
+        if (CDiscWin* w = Window(s); w && w->Views()) SelectDeckDisc(w->Views(0), disc);
+}
+
+void CCorvinetApp::RefreshSubWindowViews() {
+    ForEachDeckHalf(m_pWin, [](uint32_t, const DeckViews& v) { RefreshDeckViews(v); });
+}
+
 // The track lists of one deck, in whichever windows show it.
 static void ForEachTrackList(const std::array<CDiscWin*, 5>& windows, uint32_t deck,
                              const std::function<void(CTrackView&)>& f) {
@@ -275,13 +322,6 @@ static void ForEachTrackList(const std::array<CDiscWin*, 5>& windows, uint32_t d
         if (w)
             for (CTrackView* v : w->findChildren<CTrackView*>())
                 if (v->DeckKind() == deck) f(*v);
-}
-
-void CCorvinetApp::ResetTrackView(SubWindow window) {
-    const uint32_t deck = window == SubWindow::Md                                  ? kKindMd
-                          : window == SubWindow::PcCd || window == SubWindow::PcCdMd ? kKindPcCd
-                                                                                     : kKindCd;
-    ForEachTrackList(m_pWin, deck, [](CTrackView& v) { v.ResetView(); });
 }
 
 void CCorvinetApp::RepaintTrackRow(int track) {

@@ -105,12 +105,15 @@ public:
     void SetWaitCursor(bool on) override;
     bool IsWindowOpen(SubWindow window) override;
     void HideWindow(SubWindow window) override { HideSubWindow(window); }
-    void SetWindowAddress(SubWindow, int) override {}
+    void SetWindowAddress(SubWindow window, int address) override;
     void ResetTrackView(SubWindow window) override;
+    void SetRegistrationCount(SubWindow window, int count) override;
+    void ResetRegistrationCounters() override;
+    void SelectDiscInLists(int disc) override;
+    // The bus address a window's deck was last given, and its registration counter.
+    int WindowAddress(SubWindow w) const { return m_nWinAddress[static_cast<size_t>(w)]; }
+    int RegistrationCount(SubWindow w) const { return m_nRegCount[static_cast<size_t>(w)]; }
     void RepaintTrackRow(int track) override;
-    void SetRegistrationCount(SubWindow, int) override {}
-    void ResetRegistrationCounters() override {}
-    void SelectDiscInLists(int) override {}
     void PumpOneMessage() override;
     bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override;
     // A control panel's deck activation (0xA000, 1): the deck it names becomes the bar's.
@@ -147,7 +150,7 @@ public:
     void NudgeSubWindow(SubWindow w) override;
     int Ask(const MessageBoxRequest& box) override { return MessageBox(box); }
     void BroadcastHint(const CUpdateHint& hint) override;
-    void RefreshSubWindowViews() override {}
+    void RefreshSubWindowViews() override;
     void Help() override;
     void Quit() override;
     void About(Qt::KeyboardModifiers mods) override;
@@ -196,6 +199,8 @@ private:
     CStartSplash* m_pSplash = nullptr;  // deletes itself when it closes
     CStartupDialog* m_pStartDlg = nullptr;
     std::array<CDiscWin*, 5> m_pWin{};
+    std::array<int, 5> m_nWinAddress{};
+    std::array<int, 5> m_nRegCount{};
     QTimer m_linkTimer;
     QTimer m_workAreaTimer;  // the view's 300 ms check of the work area
     CSleepInhibitor m_inhibitor;

@@ -1,5 +1,6 @@
 #include "views/qt/deck_views.h"
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include "views/qt/disc_list_view.h"
@@ -9,6 +10,16 @@
 #include "views/qt/track_view.h"
 #include "views/qt/view_context.h"
 #include "views/track_list_model.h"
+
+namespace {
+
+void Repaint(QWidget* w) {
+    if (!w) return;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->update();
+    w->update();
+}
+
+}  // namespace
 
 DeckViews CreateDeckViews(const CViewContext& ctx, uint32_t deckKind, QWidget* parent) {
     DeckViews v;
@@ -50,4 +61,20 @@ void SelectAllDeckTracks(const DeckViews& views) {
 
 void SetDeckDiscListShown(const DeckViews& views, bool shown) {
     if (views.panel) static_cast<CPanelView*>(views.panel)->SetDiscListShown(shown);
+}
+
+void ResetDeckTrackView(const DeckViews& views) {
+    if (auto* tracks = dynamic_cast<CTrackView*>(views.trackList)) tracks->ResetView();
+}
+
+void SelectDeckDisc(const DeckViews& views, int disc) {
+    if (views.discList) static_cast<CDisclistView*>(views.discList)->SetFocusDisc(disc);
+}
+
+void RefreshDeckViews(const DeckViews& views) {
+    for (QWidget* w : {views.trackList, views.panel, views.discList, views.singleDisc}) Repaint(w);
+}
+
+void RefreshDeckDiscViews(const DeckViews& views) {
+    for (QWidget* w : {views.discList, views.singleDisc}) Repaint(w);
 }

@@ -28,5 +28,13 @@ void PlaceDeckViews(const DeckViews& views, const QRect& half);
 void SetDeckViewMode(const DeckViews& views, uint32_t mode, const QWidget* except);
 // The track list selects all its tracks.
 void SelectAllDeckTracks(const DeckViews& views);
+// The track list forgets its selection and scroll position (a disc change).
+void ResetDeckTrackView(const DeckViews& views);
+// The disc list moves its cursor to `disc` and scrolls it into sight.
+void SelectDeckDisc(const DeckViews& views, int disc);
+// Every view of the half paints itself again from the deck.
+void RefreshDeckViews(const DeckViews& views);
+// Only the disc views (disc list, single disc) paint again.
+void RefreshDeckDiscViews(const DeckViews& views);
 // The disc area shows the disc list (true) or the single disc: the panel's disc-view key follows.
 void SetDeckDiscListShown(const DeckViews& views, bool shown);

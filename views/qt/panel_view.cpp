@@ -327,6 +327,8 @@ void CPanelView::PressItem(int item) {
     switch (press.action) {
     case PanelAction::None: break;
     case PanelAction::ToggleDiscView:
+        // The switch hides this key and shows its sibling: its release would never arrive.
+        letGo();
         if (onToggleDiscView) onToggleDiscView();
         break;
     case PanelAction::Refresh: m_ctx.gate.Run([deck] { deck->Refresh(); }); break;
