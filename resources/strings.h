@@ -196,8 +196,6 @@ inline constexpr const char* kCannotExecuteWhilePlayingCd = "Cannot execute whil
 inline constexpr const char* kCannotExecuteWhilePlayingMd = "Cannot execute while playing a MD.";
 inline constexpr const char* kCdNotReady = "CD is not ready.";
 inline constexpr const char* kNowReadingDiscInfo = "Now reading disc information. Please wait.";
-// Delete on an MD row, until the erase dialog asks (%d: the track).
-inline constexpr const char* kEraseTrackQuestion = "Erase track %d?";
 // A drag whose source list changed (the deck renumbered its tracks) before the drop.
 inline constexpr const char* kDragSourceChanged = "The track list changed during the drag. Drag the tracks again.";
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "cp932_text.h"
@@ -26,6 +27,9 @@
 #include "units/title_db.h"
 #include "views/qt/drag_tracker.h"
 #include "views/qt/track_drawer.h"
+#include "views/qt/md_edit_dialogs.h"
+#include "views/qt/panel_dialogs.h"
+#include "views/qt/panel_view.h"
 #include "views/qt/track_view.h"
 #include "views/view_hints.h"
 
@@ -377,11 +381,15 @@ TEST_F(TrackList, TheKeyboardAlone) {
     EXPECT_EQ(v->EditTrack(), 3);
     QTest::keyClick(v->TitleField(), Qt::Key_Escape);
     EXPECT_TRUE(v->hasFocus());
-    // Delete asks first; No keeps the track.
-    prompts.Answer(IDNO);
+    // Delete opens the erase dialog for the selected track; Cancel keeps the track.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<CMdEditDialog*>(QApplication::activeModalWidget());
+        asked = d != nullptr;
+        if (d) d->reject();
+    });
     QTest::keyClick(v, Qt::Key_Delete);
-    ASSERT_EQ(prompts.Shown().size(), 1u);
-    EXPECT_EQ(prompts.Shown()[0].strText, "Erase track 3?");
+    EXPECT_TRUE(asked) << "Delete did not open the erase dialog";
     EXPECT_EQ(Sim().Md()->Disc()->tracks.size(), 6u);
 }
 
@@ -558,6 +566,47 @@ TEST_F(TrackListFullText, ATitleTheDeckRefusesIsSaidAndTheFieldClosesWithoutMovi
     EXPECT_EQ(SimKana(2), before);
     EXPECT_FALSE(v->TitleField()->IsOpen());
     EXPECT_EQ(v->EditTrack(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackList, MdTracksDraggedOntoTheirPanelsEraseKeyOpenTheEraseDialogForThem) {
+    CTrackView* md = ListIn(SubWindow::Md, kKindMd);
+    app->Window(SubWindow::Md)->setGeometry(500, 100, 400, 460);
+    CPanelView* panel = nullptr;
+    for (QWidget* w : app->Window(SubWindow::Md)->findChildren<QWidget*>())
+        if (auto* p = dynamic_cast<CPanelView*>(w)) panel = p;
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::pair<int, std::vector<int>>> asked;
+    SetPanelDialogWatch([&](int dialog, const std::vector<int>& tracks) {
+        asked.push_back({dialog, tracks});
+        return IDCANCEL;
+    });
+    QTest::mouseClick(md->viewport(), Qt::LeftButton, {}, NumberAt(md, 2));
+    QAbstractButton* erase = panel->Button(kItemErase);
+    ASSERT_TRUE(erase && erase->isVisible());
+    const QPoint onErase = md->viewport()->mapFromGlobal(erase->mapToGlobal(erase->rect().center()));
+
+    QWidget* src = md->viewport();
+    auto send = [src](QEvent::Type type, QPoint global, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, src->mapFromGlobal(QPointF(global)), QPointF(global), b, held, Qt::NoModifier);
+        QApplication::sendEvent(src, &e);
+    };
+    const QPoint g0 = src->mapToGlobal(NumberAt(md, 2));
+    send(QEvent::MouseButtonPress, g0, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, g0 + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
+    const QPoint g1 = src->mapToGlobal(onErase);
+    send(QEvent::MouseMove, g1, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, g1, Qt::LeftButton, Qt::NoButton);
+    QTest::qWait(20);  // the panel carries the drop out once the broadcast is over
+    SetPanelDialogWatch({});
+
+    ASSERT_EQ(asked.size(), 1u) << "the drop on the erase key reached no dialog";
+    EXPECT_EQ(asked[0].first, kDialogErase);
+    EXPECT_EQ(asked[0].second, std::vector<int>{2});
+    EXPECT_EQ(Sim().Md()->Disc()->tracks.size(), 6u);
 }
 
 }  // namespace

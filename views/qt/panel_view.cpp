@@ -554,6 +554,23 @@ void CPanelView::DragFeedback(uint32_t sourceKind, uint32_t sourceView, int item
     ApplyLooks();
 }
 
+uint32_t CPanelView::DragTargetView() const { return kViewControlPanel; }
+
+bool CPanelView::DragAccepts(const CTrackDrag&) const { return true; }
+
+void CPanelView::DragHover(const CTrackDrag& drag, const QPoint& local) {
+    DragFeedback(drag.dwSourceKind, drag.dwSourceView, ItemAt(local));
+}
+
+void CPanelView::DragLeave() { DragFeedback(0, 0, -1); }
+
+int CPanelView::DragDrop(const CTrackDrag& drag, const QPoint& local) {
+    const int item = ItemAt(local);
+    DragLeave();
+    if (item <= 0 || !PanelDropAccepted(ReadState(), drag.dwSourceKind, drag.dwSourceView, item)) return 0;
+    return item;
+}
+
 // --- painting and the mouse -------------------------------------------------------------------
 
 void CPanelView::paintEvent(QPaintEvent*) {

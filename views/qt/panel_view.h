@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "views/qt/drag_tracker.h"
+
 #include "views/panel_model.h"
 #include "views/qt/view_context.h"
 #include "views/view_hints.h"
@@ -25,7 +27,7 @@ class CDeckUnit;
 class CPanelButton;
 class QAbstractButton;
 
-class CPanelView final : public QWidget {
+class CPanelView final : public QWidget, public IDragTarget {
 public:
     CPanelView(const CViewContext& ctx, uint32_t deckKind, QWidget* parent);
     ~CPanelView() override;
@@ -50,6 +52,15 @@ public:
     void DragFeedback(uint32_t sourceKind, uint32_t sourceView, int item);
     // The item whose key is at pos, or -1.
     int ItemAt(QPoint pos) const;
+
+    // IDragTarget: tracks and discs dragged from the lists onto a key. The list that started the
+    // drag broadcasts what the drop does; the panel carries it out when the hint reaches it.
+    uint32_t DragTargetView() const override;
+    uint32_t DragTargetKind() const override { return m_nKind; }
+    bool DragAccepts(const CTrackDrag& drag) const override;
+    void DragHover(const CTrackDrag& drag, const QPoint& local) override;
+    void DragLeave() override;
+    int DragDrop(const CTrackDrag& drag, const QPoint& local) override;
 
     // The key of an item, null when this panel has none.
     QAbstractButton* Button(int item) const;

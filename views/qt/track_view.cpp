@@ -22,6 +22,7 @@
 #include "units/deck_document.h"
 #include "views/disc_window_model.h"
 #include "views/qt/disc_window.h"
+#include "views/qt/md_edit_dialogs.h"
 #include "views/qt/track_view_accessible.h"
 #include "views/track_drop.h"
 
@@ -809,25 +810,11 @@ void CTrackView::MoveSelectedTrack(int delta) {
     m_ctx.hints.UpdateAllViews(kNoSender, CUpdateHint{0x02090000, kDetailContents});
 }
 
-// Delete on an MD row: asks before the track goes. The erase dialog takes this over once it
-// exists.
-static bool ConfirmEraseTrack(IDeckHost& host, int track) {
-    char text[64];
-    std::snprintf(text, sizeof text, str::kEraseTrackQuestion, track);
-    MessageBoxRequest box;
-    box.strText = text;
-    box.strCaption = str::kAppName;
-    box.icon = MbIcon::Question;
-    box.buttons = MbButtons::YesNo;
-    box.nDefault = IDNO;
-    return host.MessageBox(box) == IDYES;
-}
-
 void CTrackView::EraseSelectedTrack() {
     const std::vector<int> selected = CTrackSelection::Selected(*m_pRows);
-    if (selected.size() != 1 || !ConfirmEraseTrack(m_ctx.host, selected.front())) return;
-    const int r = m_ctx.doc.Md().EraseTrack(selected.front());
-    if (r != 0) Say(DropErrorText(r));
+    if (selected.empty()) return;
+    // The erase dialog asks, erases and reports; the list reads the deck again afterwards.
+    RunEraseDialog(m_ctx, selected, this);
     m_sel.Reset();
     RefreshRows();
     UpdateScrollBar();
