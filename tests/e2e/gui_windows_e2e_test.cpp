@@ -186,6 +186,72 @@ TEST_F(GuiWindows, CdWindowFromTheBarListsItsDiscsAndItsPlayKeyPlaysTheCd) {
     EXPECT_EQ(app.Wait(15), 0);
 }
 
+TEST_F(GuiWindows, MdTrackErasedThroughThePanelsEraseDialogLeavesTheListReadable) {
+    ASSERT_TRUE(app.Start({TESSALINE_GUI_PATH, "--device", link.string(), "--data-dir", (dir / "data").string(),
+                           "--cd-device", (dir / "no-drive").string()}));
+    const std::string box = WaitWindow("CD-ROM Drive Connection Error", 15);
+    ASSERT_FALSE(box.empty()) << "the drive's message did not come up";
+    Key(box, "Return");
+    auto tree = WaitTree([](const std::vector<Node>& t) {
+        const Node* deck = Find(t, "push button", "Deck", "Main bar");
+        return deck && deck->text == "MD";
+    }, 30);
+    const Node* toggle = Find(tree, "push button", "Window buttons", "Main bar");
+    ASSERT_NE(toggle, nullptr);
+    Click(*toggle);
+    tree = WaitTree([](const std::vector<Node>& t) {
+        const Node* b = Find(t, "push button", "MD window", "Main bar");
+        return b && b->states.find("sensitive") != std::string::npos && b->y >= 31;
+    }, 10);
+    Click(*Find(tree, "push button", "MD window", "Main bar"));
+    ASSERT_FALSE(WaitWindow("^MD Windows$", 10).empty()) << "the MD window did not come up";
+
+    // The rows as a screen reader reads them; the third is picked with a real click.
+    auto rows = [](const std::vector<Node>& t) {
+        std::vector<const Node*> r;
+        for (const Node& n : t)
+            if (n.role == "list item" && n.path.find("MD Windows/MD tracks") != std::string::npos) r.push_back(&n);
+        return r;
+    };
+    tree = WaitTree([&](const std::vector<Node>& t) { return rows(t).size() == 6; }, 10);
+    ASSERT_EQ(rows(tree).size(), 6u) << "the MD list's rows are not readable";
+    const std::string third = rows(tree)[2]->name, fourth = rows(tree)[3]->name;
+    EXPECT_EQ(third.rfind("003 ", 0), 0u) << third;
+    // On the title cell of row 3 (the number cell starts a drag).
+    const Node row = *rows(tree)[2];
+    std::system(("xdotool mousemove " + std::to_string(row.x + row.w / 2) + " " + std::to_string(row.y + row.h / 2) +
+                 " click 1").c_str());
+    tree = WaitTree([&](const std::vector<Node>& t) {
+        const auto r = rows(t);
+        return r.size() == 6 && r[2]->states.find("selected") != std::string::npos;
+    }, 10);
+    ASSERT_NE(rows(tree)[2]->states.find("selected"), std::string::npos) << "row 3 was not selected by the click";
+
+    // The panel's Erase key opens the erase dialog; its OK erases the track.
+    const Node* erase = Find(tree, "push button", "Erase", "MD Windows/Control panel");
+    ASSERT_NE(erase, nullptr);
+    Click(*erase);
+    tree = WaitTree([](const std::vector<Node>& t) { return Find(t, "push button", "OK", "Erase") != nullptr; }, 10);
+    const Node* ok = Find(tree, "push button", "OK", "Erase");
+    ASSERT_NE(ok, nullptr) << "the erase dialog did not come up";
+    Shot("gui_windows_erase_dialog.png");
+    Click(*ok);
+    tree = WaitTree([&](const std::vector<Node>& t) { return rows(t).size() == 5; }, 20);
+    const auto after = rows(tree);
+    ASSERT_EQ(after.size(), 5u) << "the list does not show the erased track gone";
+    // The old fourth track is now the third, renumbered.
+    EXPECT_EQ(after[2]->name.substr(4), fourth.substr(4));
+    EXPECT_EQ(after[2]->name.rfind("003 ", 0), 0u) << after[2]->name;
+    Shot("gui_windows_md_after_erase.png");
+
+    const std::string bar = WaitWindow("^Tessaline$", 5);
+    Key(bar, "alt+F4");
+    const std::string quit = WaitWindow("Quit Tessaline", 10);
+    ASSERT_FALSE(quit.empty());
+    Key(quit, "Return");
+    EXPECT_EQ(app.Wait(15), 0);
+}
+
 }  // namespace
 
 #endif
