@@ -96,6 +96,25 @@ protected:
         }
         return t;
     }
+    // Starts the program without a PC drive, answers the drive's message with Return and
+    // returns the tree once the bar shows the MD deck read (empty when a step failed).
+    std::vector<Node> StartToTheBar() {
+        if (!app.Start({TESSALINE_GUI_PATH, "--device", link.string(), "--data-dir", (dir / "data").string(),
+                        "--cd-device", (dir / "no-drive").string()})) {
+            ADD_FAILURE() << "tessaline did not start";
+            return {};
+        }
+        const std::string box = WaitWindow("CD-ROM Drive Connection Error", 15);
+        if (box.empty()) {
+            ADD_FAILURE() << "the drive's message did not come up";
+            return {};
+        }
+        Key(box, "Return");
+        return WaitTree([](const std::vector<Node>& t) {
+            const Node* deck = Find(t, "push button", "Deck", "Main bar");
+            return deck && deck->text == "MD";
+        }, 30);
+    }
     // A real click at the middle of an object.
     static void Click(const Node& n) { std::system(("xdotool mousemove " + n.Center() + " click 1").c_str()); }
     static std::string Shot(const std::string& name) {
@@ -113,17 +132,8 @@ protected:
 };
 
 TEST_F(GuiWindows, CdWindowFromTheBarListsItsDiscsAndItsPlayKeyPlaysTheCd) {
-    ASSERT_TRUE(app.Start({TESSALINE_GUI_PATH, "--device", link.string(), "--data-dir", (dir / "data").string(),
-                           "--cd-device", (dir / "no-drive").string()}));
-    const std::string box = WaitWindow("CD-ROM Drive Connection Error", 15);
-    ASSERT_FALSE(box.empty()) << "the drive's message did not come up";
-    Key(box, "Return");
-
     // The bar, once the MD deck is read.
-    auto tree = WaitTree([](const std::vector<Node>& t) {
-        const Node* deck = Find(t, "push button", "Deck", "Main bar");
-        return deck && deck->text == "MD";
-    }, 30);
+    auto tree = StartToTheBar();
     const Node* toggle = Find(tree, "push button", "Window buttons", "Main bar");
     ASSERT_NE(toggle, nullptr) << "the main bar is not in the accessibility tree";
 
@@ -187,15 +197,7 @@ TEST_F(GuiWindows, CdWindowFromTheBarListsItsDiscsAndItsPlayKeyPlaysTheCd) {
 }
 
 TEST_F(GuiWindows, MdTrackErasedThroughThePanelsEraseDialogLeavesTheListReadable) {
-    ASSERT_TRUE(app.Start({TESSALINE_GUI_PATH, "--device", link.string(), "--data-dir", (dir / "data").string(),
-                           "--cd-device", (dir / "no-drive").string()}));
-    const std::string box = WaitWindow("CD-ROM Drive Connection Error", 15);
-    ASSERT_FALSE(box.empty()) << "the drive's message did not come up";
-    Key(box, "Return");
-    auto tree = WaitTree([](const std::vector<Node>& t) {
-        const Node* deck = Find(t, "push button", "Deck", "Main bar");
-        return deck && deck->text == "MD";
-    }, 30);
+    auto tree = StartToTheBar();
     const Node* toggle = Find(tree, "push button", "Window buttons", "Main bar");
     ASSERT_NE(toggle, nullptr);
     Click(*toggle);
